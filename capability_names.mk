@@ -7,14 +7,14 @@
 #   include capability_header/capability_names.mk
 #   mylib.o: capability_names.h
 # The header is made in the folder make runs in, by capability_header_gen, which the build
-# machine's compiler builds with the build machine's flags (also when CC is a cross compiler), or
-# by the packager's tool that CAPABILITY_HEADER_EXECUTABLE names. capability_names.sh does the
+# machine's compiler (CXX_FOR_BUILD, else c++, g++ or clang++) builds with the build machine's
+# flags, also when CC is a cross compiler; or by the packaged tool that
+# CAPABILITY_HEADER_EXECUTABLE names. capability_names.sh does the
 # work, safely when several makes reach the header at once. This file leaves the default goal to
 # the including Makefile, and $(capability_header_outputs) names what clean removes.
 
 capability_header_dir := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
 capability_header_goal := $(.DEFAULT_GOAL)
-CXX_FOR_BUILD ?= c++
 CXXFLAGS_FOR_BUILD ?= -O2
 capability_header_sources := $(addprefix $(capability_header_dir)/generator/,cap_table.cpp main.cpp)
 capability_header_headers := $(addprefix $(capability_header_dir)/generator/,cap_table.h header_writer.h slot_index.h)
@@ -22,14 +22,14 @@ capability_header_outputs := capability_header_gen capability_names.stamp capabi
 capability_header_tool := $(or $(CAPABILITY_HEADER_EXECUTABLE),capability_header_gen)
 
 # The stamp names the tool that made the header. The header is made again when it is missing or
-# another tool is asked for, and otherwise when a source or the packager's tool changes. Our
+# another tool is asked for, and otherwise when a source or the packaged tool changes. Our
 # sources are named one by one, so that make stops when the copy lacks them.
 ifneq ($(capability_header_tool) capability_names.h,$(file <capability_names.stamp) $(wildcard capability_names.h))
 capability_names.stamp: capability_header_again
 endif
 capability_names.stamp: $(capability_header_sources) $(capability_header_headers) $(wildcard $(CAPABILITY_HEADER_EXECUTABLE))
-	$(SHELL) $(capability_header_dir)/capability_names.sh $(if $(CAPABILITY_HEADER_EXECUTABLE),'$(CAPABILITY_HEADER_EXECUTABLE)',\
-	  '' '$(CXX_FOR_BUILD)' $(CXX_FOR_BUILD) -std=c++17 $(CPPFLAGS_FOR_BUILD) $(CXXFLAGS_FOR_BUILD) $(LDFLAGS_FOR_BUILD) $(capability_header_sources))
+	$(SHELL) $(capability_header_dir)/capability_names.sh make '$(CAPABILITY_HEADER_EXECUTABLE)' '$(CXX_FOR_BUILD)' \
+	  $(CPPFLAGS_FOR_BUILD) $(CXXFLAGS_FOR_BUILD) $(LDFLAGS_FOR_BUILD)
 capability_names.h: capability_names.stamp ;
 .PHONY: capability_header_again
 

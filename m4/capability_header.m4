@@ -11,8 +11,9 @@
 # set; else c++, g++ or clang++. It never looks for a C++ compiler for the host machine, so the
 # package's own configure, and libtool, stay C only. Configure stops, naming CXX_FOR_BUILD, unless
 # the compiler builds a C++17 program that runs here. CXX_FOR_BUILD, CPPFLAGS_FOR_BUILD,
-# CXXFLAGS_FOR_BUILD (by default -O2) and LDFLAGS_FOR_BUILD are substituted. A packager's tool
+# CXXFLAGS_FOR_BUILD (by default -O2) and LDFLAGS_FOR_BUILD are substituted. A packaged tool
 # named by CAPABILITY_HEADER_EXECUTABLE needs no compiler; the rules check it when they run it.
+# The search and the checks are capability_names.sh's, which every build system shares.
 AC_DEFUN([CAPABILITY_HEADER_PROG_CXX_FOR_BUILD], [
 AC_ARG_VAR([CXX_FOR_BUILD], [C++ compiler for programs run during the build])
 AC_ARG_VAR([CPPFLAGS_FOR_BUILD], [preprocessor flags for CXX_FOR_BUILD])
@@ -20,36 +21,31 @@ AC_ARG_VAR([CXXFLAGS_FOR_BUILD], [C++ compiler flags for CXX_FOR_BUILD])
 AC_ARG_VAR([LDFLAGS_FOR_BUILD], [linker flags for CXX_FOR_BUILD])
 AC_ARG_VAR([CAPABILITY_HEADER_EXECUTABLE],
            [absolute path of a capability_header built for the build machine, to use instead of building one])
+AS_CASE([_CAPABILITY_HEADER_DIR],
+        [/*], [capability_header_script=_CAPABILITY_HEADER_DIR/capability_names.sh],
+        [capability_header_script=$srcdir/_CAPABILITY_HEADER_DIR/capability_names.sh])
+AS_IF([test ! -f "$capability_header_script"],
+      [AC_MSG_ERROR([capability_header: $capability_header_script is missing; copy the whole of capability_header with tools/vendor.sh])])
 AS_IF([test -n "$CAPABILITY_HEADER_EXECUTABLE"],
       [AC_MSG_NOTICE([capability_header: capability_names.h will be made by $CAPABILITY_HEADER_EXECUTABLE, checked by the first make])],
       [_CAPABILITY_HEADER_FIND_CXX_FOR_BUILD])
 ])
 
-# The C++ compiler for the build machine, checked.
+# The copy's folder, from this file's path as autoconf reads it: relative to the package's top
+# source folder, or absolute.
+m4_define([_CAPABILITY_HEADER_DIR], m4_bpatsubst(__file__, [/?m4/capability_header\.m4$]))
+
+# The C++ compiler for the build machine, found and checked by capability_names.sh.
 AC_DEFUN([_CAPABILITY_HEADER_FIND_CXX_FOR_BUILD], [
-AS_IF([test -z "$CXX_FOR_BUILD" && test "$cross_compiling" != yes && test -n "$CXX"],
-      [CXX_FOR_BUILD=$CXX])
-AS_IF([test -z "$CXX_FOR_BUILD"], [AC_MSG_NOTICE([capability_header: looking for a C++ compiler for the build machine])
-                                   AC_CHECK_PROGS([CXX_FOR_BUILD], [c++ g++ clang++])])
-AS_IF([test -z "$CXX_FOR_BUILD"],
-      [AC_MSG_ERROR([no C++ compiler for the build machine found: set CXX_FOR_BUILD to one])])
+AS_IF([test -z "$CXX_FOR_BUILD" && test "$cross_compiling" != yes], [CXX_FOR_BUILD=$CXX])
 : "${CXXFLAGS_FOR_BUILD=-O2}"
-AC_MSG_CHECKING([whether $CXX_FOR_BUILD builds capability_header_gen, a C++17 program run during the build])
-cat > conftest_build.cpp <<'_CAPABILITY_HEADER_EOF'
-#if __cplusplus < 201703L
-#error C++17 is needed
-#endif
-int main() { return 0; }
-_CAPABILITY_HEADER_EOF
-AS_IF([! $CXX_FOR_BUILD -std=c++17 $CPPFLAGS_FOR_BUILD $CXXFLAGS_FOR_BUILD $LDFLAGS_FOR_BUILD \
-        conftest_build.cpp -o conftest_build >&AS_MESSAGE_LOG_FD 2>&1],
-      [rm -f conftest_build*
-       AC_MSG_RESULT([no])
-       AC_MSG_ERROR([CXX_FOR_BUILD ($CXX_FOR_BUILD) does not compile C++17; see config.log])],
-      [! ./conftest_build >&AS_MESSAGE_LOG_FD 2>&1],
-      [rm -f conftest_build*
-       AC_MSG_RESULT([no])
-       AC_MSG_ERROR([CXX_FOR_BUILD ($CXX_FOR_BUILD) builds programs that do not run on this build machine; capability_header_gen runs during the build, so CXX_FOR_BUILD must compile for this machine])])
-rm -f conftest_build*
-AC_MSG_RESULT([yes])
+AC_MSG_CHECKING([for the C++17 compiler for the build machine that builds capability_header_gen])
+AS_IF([CXX_FOR_BUILD=`$SHELL "$capability_header_script" probe "$CXX_FOR_BUILD" $CPPFLAGS_FOR_BUILD \
+        $CXXFLAGS_FOR_BUILD $LDFLAGS_FOR_BUILD 2> conftest.err`],
+      [AC_MSG_RESULT([$CXX_FOR_BUILD])],
+      [AC_MSG_RESULT([no])
+       cat conftest.err >&AS_MESSAGE_LOG_FD
+       capability_header_error=`sed 1q conftest.err`
+       AC_MSG_ERROR([$capability_header_error])])
+rm -f conftest.err
 ])

@@ -21,8 +21,27 @@ skip() { skipped "$@"; exit 77; }
 run() { "$@" > "$work/log" 2>&1 || fail "$*: $(cat "$work/log")"; }
 # Fails unless FILE is a program for MACHINE, as `file` names it (x86-64, aarch64).
 program_for() { file -L "$1" | grep -q "$2" || fail "not a program for $2: $(file -L "$1")"; }
-# This machine as `file` names it.
-build_machine=$(uname -m | tr _ -)
+# The machine that /bin/sh, a program known to run here, is for, as `file` names it (x86-64).
+build_machine=$(file -bL /bin/sh 2> /dev/null | cut -d, -f2 | sed 's/^ //')
+# This machine as capability_names.sh names it in its messages, and what it says of a program
+# for aarch64.
+this_machine=$(sh "$repo/capability_names.sh" machine /bin/sh)
+on_aarch64="is a program for aarch64 (64-bit, little-endian), and this build machine runs programs for $this_machine"
+# Writes the start of an aarch64 ELF program, as a tool built by the wrong compiler would be, and
+# prints its path.
+aarch64_tool() { printf '\177ELF\2\1\1\0\0\0\0\0\0\0\0\0\2\0\267\0' > "$work/foreign_tool" && chmod +x "$work/foreign_tool" && echo "$work/foreign_tool"; }
+# Prints a folder for PATH with this machine's programs but COMMANDS, as on a machine without them.
+path_without() {  # commands...
+    local names="$*" program
+    local dir=$work/without-${names// /-}
+    if [ ! -d "$dir" ]; then
+        mkdir "$dir"
+        for program in /usr/bin/*; do
+            [[ " $* " == *" ${program##*/} "* ]] || ln -s "$program" "$dir/"
+        done
+    fi
+    echo "$dir"
+}
 # Skips unless every command named is installed.
 require() {
     local missing=() command

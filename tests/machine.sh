@@ -17,15 +17,16 @@ if ! command -v debootstrap > /dev/null; then
     run env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap
 fi
 
-# Builds $cache/NAME/base.tar, unless it is there with the same SETUP: RELEASE with SETUP, shell
-# commands run as root inside it, which install what the machine needs.
-machine_base() {  # name release setup
+# Builds $cache/NAME/base.tar, unless it is there with the same SETUP: RELEASE for ARCH (by
+# default this machine's) with SETUP, shell commands run as root inside it, which install what the
+# machine needs. Another architecture's programs must run here (tests/architectures.sh's emulate).
+machine_base() {  # name release setup [arch]
     local dir=$cache/$1 root
     if [ -f "$dir/base.tar" ] && [ "$(cat "$dir/setup" 2> /dev/null)" = "$3" ]; then return 0; fi
     echo "== $1: building the machine (once)"
     root=$dir/build
     rm -rf "$root" && mkdir -p "$dir"
-    run debootstrap --variant=minbase --keyring="$keyring" "$2" "$root" "$mirror"
+    run debootstrap --variant=minbase ${4:+--arch="$4"} --keyring="$keyring" "$2" "$root" "$mirror"
     # The mirror may be a dated copy of the archive, past its Release files' Valid-Until.
     echo 'Acquire::Check-Valid-Until "false";' > "$root/etc/apt/apt.conf.d/99dated-mirror"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -50,6 +51,9 @@ machine_start() {  # name
     mount -t proc proc "$machine/proc"
     git clone -q "$repo" "$machine/root/capability header"
 }
+
+# The README's commands: the indented line under each of its first two headings.
+readme_command() { awk -v h="## $1" '$0 == h { on = 1; next } on && /^    / { sub(/^    /, ""); print; exit }' "$repo/README.md"; }
 
 # Runs COMMAND with bash as root in the machine, in a clean environment with CI=true.
 machine_run() {  # command

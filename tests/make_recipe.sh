@@ -46,8 +46,10 @@ native)
     [ "$(stamps)" = "$before" ] || fail "an unchanged header was rewritten, or the library rebuilt"
     idle
     rm "$lib/lib/capability_names.h"
-    must_make
-    golden_header "$lib/lib/capability_names.h" "a removed header made again"
+    # With g++ but no c++ on PATH and no CXX_FOR_BUILD, as Yocto's tools are.
+    PATH=$(path_without c++) must_make
+    grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(cat "$work/make.log")"
+    golden_header "$lib/lib/capability_names.h" "a removed header made again by g++"
 
     # A packager's tool: nothing compiled, and nothing run the next time.
     must_make clean
@@ -55,13 +57,13 @@ native)
     [ ! -e "$lib/lib/capability_header_gen" ] || fail "a packager's tool given, ours was compiled"
     golden_header "$lib/lib/capability_names.h" "the packager's tool"
     idle CAPABILITY_HEADER_EXECUTABLE="$host_tool"
-    refused "CAPABILITY_HEADER_EXECUTABLE (capability_header) must be the absolute path of a capability_header built for the build host." \
+    refused "CAPABILITY_HEADER_EXECUTABLE (capability_header) must be the absolute path of a capability_header built for the build machine." \
         CAPABILITY_HEADER_EXECUTABLE=capability_header
     refused "CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." CAPABILITY_HEADER_EXECUTABLE="$work/none"
     # One that writes part of the header, then fails.
     printf '#!/bin/sh\nhead -c 100 "%s"\nprintf "out of memory" >&2\nexit 1\n' "$golden" > "$work/failing"
     chmod +x "$work/failing"
-    refused "CAPABILITY_HEADER_EXECUTABLE ($work/failing) does not run on this build host: it exited with status 1.
+    refused "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($work/failing) exited with status 1.
 out of memory" CAPABILITY_HEADER_EXECUTABLE="$work/failing"
 
     must_make clean
@@ -70,10 +72,10 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$work/failing"
     ;;
 cross)
     require_cross
-    refused "CXX_FOR_BUILD ($cross-g++) builds programs that do not run on this build host: the capability_header_gen it built is a program for aarch64, and this build host is $(uname -m)." \
+    refused "CXX_FOR_BUILD ($cross-g++) builds programs that do not run on this build machine: the capability_header_gen it built $on_aarch64." \
         CC=$cross-gcc AR=$cross-ar CXX_FOR_BUILD=$cross-g++
     $cross-g++ -std=c++17 -O2 "$repo"/generator/{cap_table,main}.cpp -o "$work/aarch64_tool"
-    refused "CAPABILITY_HEADER_EXECUTABLE ($work/aarch64_tool) does not run on this build host: it is a program for aarch64, and this build host is $(uname -m). Build it with a compiler for the build host." \
+    refused "CAPABILITY_HEADER_EXECUTABLE ($work/aarch64_tool) does not run on this build machine: it $on_aarch64. Build it with a compiler for the build machine." \
         CC=$cross-gcc AR=$cross-ar CAPABILITY_HEADER_EXECUTABLE="$work/aarch64_tool"
     must_make -j2 CC=$cross-gcc AR=$cross-ar
     program_for "$lib/lib/capability_header_gen" "$build_machine"

@@ -21,7 +21,7 @@ require meson ninja
 consumer=$work/consumer build=$work/build
 library "$consumer" meson
 header=$build/subprojects/capability_header/capability_names.h
-tool=$build/subprojects/capability_header/capability_header
+tool=$build/subprojects/capability_header/capability_header_gen
 
 case $mode in
 native)
@@ -41,14 +41,12 @@ native)
     run meson install -C "$work/top"
     check_install "$work/prefix" tool
 
-    # The start of an aarch64 ELF program, as a packager's tool built by the wrong compiler would
-    # be, named by the option's old name, host_tool, which 1.x keeps.
-    printf '\177ELF\2\1\1\0\0\0\0\0\0\0\0\0\2\0\267\0' > "$work/foreign_tool" && chmod +x "$work/foreign_tool"
-    if meson setup -Dcapability_header:host_tool="$work/foreign_tool" "$work/foreign" "$consumer" > "$work/foreign.log" 2>&1; then
-        fail "a host tool for aarch64 was taken"
+    # A packaged tool for aarch64, named by the option's old name, host_tool, which 1.x keeps.
+    if meson setup -Dcapability_header:host_tool="$(aarch64_tool)" "$work/foreign" "$consumer" > "$work/foreign.log" 2>&1; then
+        fail "a packaged tool for aarch64 was taken"
     fi
-    grep -q "host_tool ($work/foreign_tool) does not run on this build machine: it is a program for aarch64, and this build machine is $(uname -m)" "$work/foreign.log" ||
-        fail "the foreign host tool is not named: $(cat "$work/foreign.log")"
+    grep -q "host_tool ($work/foreign_tool) does not run on this build machine: it $on_aarch64" "$work/foreign.log" ||
+        fail "the packaged tool for aarch64 is not named: $(cat "$work/foreign.log")"
     before=$(stat -c %y "$header" "$build/cap_mask_names")
     touch "$consumer/subprojects/capability_header/generator/main.cpp"
     run meson compile -C "$build"

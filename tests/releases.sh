@@ -16,8 +16,6 @@ source "$(dirname "$0")/lib.sh"
 # shellcheck source=machine.sh
 source "$here/machine.sh"
 
-# The README's commands: the indented line under each of its first two headings.
-readme_command() { awk -v h="## $1" '$0 == h { on = 1; next } on && /^    / { sub(/^    /, ""); print; exit }' "$repo/README.md"; }
 build_command=$(readme_command "Build and run") test_command=$(readme_command "Run all tests")
 if [ -z "$build_command" ] || [ -z "$test_command" ]; then fail "the README's commands were not found"; fi
 

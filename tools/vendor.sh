@@ -26,14 +26,14 @@ files=(VERSION VERSION.license LICENSE generator/cap_table.cpp generator/cap_tab
        generator/main.cpp generator/slot_index.h)
 for system in "$@"; do
     case $system in
-    cmake) files+=(CMakeLists.txt cmake/capability_names.cmake cmake/save_header.cmake) ;;
-    meson) files+=(meson.build meson_options.txt) ;;
+    cmake) files+=(CMakeLists.txt cmake/capability_names.cmake capability_names.sh) ;;
+    meson) files+=(meson.build meson_options.txt capability_names.sh) ;;
     autotools) files+=(capability_names.am capability_names.sh m4/capability_header.m4) ;;
     make) files+=(capability_names.mk capability_names.sh) ;;
     *) echo "vendor: unknown build system \"$system\" (cmake, meson, autotools, make)" >&2; exit 2 ;;
     esac
 done
-# Make and autotools share capability_names.sh.
+# Every build system uses capability_names.sh.
 mapfile -t files < <(printf '%s\n' "${files[@]}" | awk '!seen[$0]++')
 
 if [ -d "$dest" ] && [ -n "$(ls -A "$dest")" ] && [ ! -f "$dest/generator/cap_table.cpp" ]; then
