@@ -4,7 +4,8 @@
 #
 # Builds the tests' library natively on other machines that distributions build for, each a fresh
 # Debian machine of tests/machine.sh. i386 runs the README's test command whole under linux32, as
-# Debian's i386 build daemons do on 64-bit kernels (uname -m says i686). armhf, ppc64el, s390x
+# Debian's i386 build daemons do on 64-bit kernels (uname -m says i686), and takes a packaged tool
+# built for this machine, which that kernel runs though /bin/sh there is i386. armhf, ppc64el, s390x
 # (big-endian) and riscv64 (Debian 13) run under qemu-user, whose binfmt_misc handler is registered
 # for this run only; there "routes" builds the library on every route with the tool built there,
 # again with that tool as a packaged tool, and refuses a tool for aarch64, naming it.
@@ -47,7 +48,8 @@ routes() {
         build $system packaged "$tool" || fail "$system, the packaged tool: $(cat "$work/log")"
         golden_header "$header" "$system, the packaged tool"
         if (build $system foreign "$foreign"); then fail "$system took a tool for aarch64"; fi
-        grep -q "$foreign) does not run on this build machine: it $on_aarch64" "$work/log" ||
+        # CMake wraps its messages: the lines are joined.
+        [[ $(tr -s ' \n' '  ' < "$work/log") == *"$foreign) does not run on this build machine: it $on_aarch64"* ]] ||
             fail "$system: the tool for aarch64 is not named: $(cat "$work/log")"
         echo "ok: $system on $(uname -m)"
     done
@@ -82,7 +84,7 @@ emulate() {  # qemu's name of the machine
 for arch in "$@"; do
     release=bookworm packages="git cmake g++ make ca-certificates"
     case $arch in
-    i386) command="linux32 uname -m && linux32 $test_command" ;;
+    i386) command="linux32 uname -m && linux32 $test_command && mkdir /tmp/x && linux32 sh capability_names.sh -o /tmp/x/capability_names.h packaged CAPABILITY_HEADER_EXECUTABLE /root/host_tool && cmp tests/golden/capability_names.golden /tmp/x/capability_names.h" ;;
     armhf | ppc64el | s390x | riscv64)
         command="uname -m && bash tests/architectures.sh routes"
         packages+=" meson ninja-build autoconf automake libtool"
@@ -93,6 +95,7 @@ for arch in "$@"; do
     machine_base "$arch" $release "apt-get update -q && apt-get install -y -q --no-install-recommends $packages" "$arch"
     started=$(date +%s)
     machine_start "$arch"
+    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/host_tool"
     echo "== $arch: $command"
     # shellcheck disable=SC2016  # expanded inside the machine
     machine_run 'cd ~/"capability header" && '"$command" > "$work/$arch.log" 2>&1 ||
