@@ -14,6 +14,10 @@
 # the including Makefile, and $(capability_header_outputs) names what clean removes.
 
 capability_header_dir := $(patsubst %/,%,$(dir $(lastword $(MAKEFILE_LIST))))
+# Make splits a path at its spaces, so this file finds its folder only when that has none.
+ifeq ($(wildcard $(capability_header_dir)/capability_names.sh),)
+$(error capability_names.mk cannot find its own folder, read as "$(capability_header_dir)": make cannot take a path with a space, so include the copy by a path that has none)
+endif
 capability_header_goal := $(.DEFAULT_GOAL)
 CXXFLAGS_FOR_BUILD ?= -O2
 capability_header_sources := $(addprefix $(capability_header_dir)/generator/,cap_table.cpp main.cpp)

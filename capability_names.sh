@@ -22,9 +22,16 @@
 #       checks that the compiler builds a C++17 program that runs here, and prints the compiler
 #   sh capability_names.sh machine PROGRAM
 #       names the machine that the ELF program PROGRAM is for
+#   sh capability_names.sh [-o HEADER] stale FOLDER...
+#       refuses a capability_names.h in the folders of sources that include the header, other
+#       than HEADER's: the compiler would take it before the one the build makes
+#   sh capability_names.sh record EXECUTABLE SRCDIR
+#       for automake's rules: checks the path of the packaged tool EXECUTABLE, if any, and
+#       SRCDIR as stale does, and writes capability_names.tool, naming it, when that changes
 # HEADER is capability_names.h in the current folder unless given. capability_header_gen and
-# capability_names.stamp, which names the tool that made the header, go beside it. Exit status:
-# 0 done, 1 the tool failed or does not run here, 2 the compiler or its flags fail, 3 the
+# capability_names.stamp, which names the tool that made the header, go beside it. A tool that
+# runs longer than CAPABILITY_HEADER_TIMEOUT seconds (60) is stopped. Exit status: 0 done, 1 the
+# tool failed or does not run here, or anything else, 2 the compiler or its flags fail, 3 the
 # compiler builds programs for another machine.
 #
 # Several makes may run this in one folder at once: sub-makes under -j, another folder's make
@@ -78,13 +85,20 @@ describe() {  # "class byte-order machine"
     if [ "$2" = 2 ]; then echo ", big-endian)"; else echo ", little-endian)"; fi
 }
 
+# The tool runs in a few milliseconds, under an emulator too; one that hangs is stopped after
+# this many seconds, by `timeout` where there is one.
+bound=${CAPABILITY_HEADER_TIMEOUT:-60}
+bounded() {  # command...
+    if command -v timeout > /dev/null; then timeout "$bound" "$@"; else "$@"; fi
+}
+
 # Runs COMMAND with its output in $output, what it says in $errors and its exit status in
 # $status. Returns 1, with $why saying so, when its program is for another machine than /bin/sh's,
 # a program known to run here, and does not run here; otherwise 0.
 start() {  # command...
     errors=""
     if ! own=$(elf "$1") || ! machine=$(elf /bin/sh) || [ "$own" = "$machine" ]; then
-        errors=$("$@" 2>&1 > "$output")
+        errors=$(bounded "$@" 2>&1 > "$output")
         status=$?
         return 0
     fi
@@ -93,7 +107,7 @@ start() {  # command...
     # the program, sh would read it as a script, and bash says 126 instead.
     why="is a program for $(describe "$own"), and this build machine runs programs for $(describe "$machine")"
     command -v bash > /dev/null || return 1
-    errors=$(bash -c 'exec "$@"' capability_names.sh "$@" 2>&1 > "$output")
+    errors=$(bounded bash -c 'exec "$@"' capability_names.sh "$@" 2>&1 > "$output")
     status=$?
     [ "$status" != 126 ] && return 0
     errors=""
@@ -107,8 +121,12 @@ run_tool() {  # command...
     */*) [ -x "$1" ] || { why="cannot be run: $1 is not an executable file"; return 2; } ;;
     esac
     start "$@" || return 1
-    why="exited with status $status"
-    [ "$status" = 0 ] || return 2
+    case $status in
+    0) ;;
+    124) why="did not finish within $bound seconds, and was stopped"; return 2 ;;
+    129 | 1[3-9]? | 2[0-4]?) why="crashed (signal $(kill -l "$status"))"; return 2 ;;
+    *) why="exited with status $status"; return 2 ;;
+    esac
     [ "$(tail -n 1 "$output")" = "/* END OF FILE */" ] && [ -z "$(tail -c 1 "$output")" ] && return 0
     why="exited with status 0 but did not write a complete header"
     return 2
@@ -130,14 +148,24 @@ find_cxx() {  # [cxx]
     fail 2 "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one, or CAPABILITY_HEADER_EXECUTABLE to a capability_header built for this machine."
 }
 
-packaged() {  # name path
+# Refuses PATH, a packaged tool that the build calls NAME, unless it is the absolute path of a
+# file. Make cannot take a path with a space, which make's rules refuse too (SPACES "no").
+check_path() {  # name path [spaces]
     said="$1 ($2)"
     case $2 in
     /*) ;;
     *) fail 1 "$said must be the absolute path of a capability_header built for the build machine." ;;
     esac
+    case ${3:-}$2 in
+    no*" "*) fail 1 "$said has a space in its path, which make cannot take; name the tool by a path without one." ;;
+    esac
     [ -e "$2" ] || fail 1 "$said does not exist."
     [ ! -d "$2" ] || fail 1 "$said is a folder, not a capability_header built for the build machine."
+}
+
+packaged() {  # name path [spaces]
+    check_path "$@"
+    echo "capability_header: running $said"
     run_tool "$2"
     case $? in
     1) fail 1 "$said does not run on this build machine: it $why. Build it with a compiler for the build machine." ;;
@@ -152,8 +180,9 @@ compile() {  # cxx flags...
     echo "capability_header $(cat "$here/VERSION") from $here"
     echo "$cxx -std=c++17 $* -o capability_header_gen"
     # shellcheck disable=SC2086  # CXX_FOR_BUILD may carry arguments: ccache g++
-    $cxx -std=c++17 "$@" "$here/generator/cap_table.cpp" "$here/generator/main.cpp" -o "$tool" ||
-        fail 2 "CXX_FOR_BUILD ($cxx) did not build capability_header_gen, which makes capability_names.h on the build machine. Set CXX_FOR_BUILD to a C++17 compiler for this machine, and CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD to flags it takes."
+    errors=$($cxx -std=c++17 "$@" "$here/generator/cap_table.cpp" "$here/generator/main.cpp" -o "$tool" 2>&1) ||
+        not_built "$@"
+    [ -z "$errors" ] || printf '%s\n' "$errors" >&2
     run_tool "$tool"
     case $? in
     1) fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: the capability_header_gen it built $why. Set CXX_FOR_BUILD to a C++ compiler for this machine." ;;
@@ -163,24 +192,57 @@ compile() {  # cxx flags...
     save capability_header_gen
 }
 
+# Says why capability_header_gen was not built, from $errors, the compiler's output: the build
+# folder, when it cannot take the file; the compiler or its flags, when they do not build a C++17
+# test program either; else what the compiler says first.
+not_built() {  # flags...
+    line=$(printf '%s\n' "$errors" | grep -E 'No space left|Read-only file system|Disk quota|Permission denied' | sed 1q)
+    [ -z "$line" ] || fail 1 "capability_header_gen was not built: the build folder $(cd "$folder" && pwd) cannot take it: $line"
+    (probe "$cxx" "$@") > /dev/null || exit
+    fail 1 "CXX_FOR_BUILD ($cxx) builds a C++17 program, but not capability_header_gen: $(first_error)"
+}
+
+# The compiler's first error in $errors, or its first line.
+first_error() {
+    printf '%s\n' "$errors" | grep -i 'error' | sed 1q | grep . || printf '%s\n' "$errors" | sed 1q
+}
+
 probe() {  # cxx flags...
     cxx=$(find_cxx "${1:-}") || exit 2
     [ $# = 0 ] || shift
     printf '#if __cplusplus < 201703L\n#error C++17 is needed\n#endif\nint main() { return 0; }\n' > "$tool.cpp"
     # shellcheck disable=SC2086  # CXX_FOR_BUILD may carry arguments
     errors=$($cxx -std=c++17 "$@" "$tool.cpp" -o "$tool" 2>&1) ||
-        fail 2 "CXX_FOR_BUILD ($cxx) does not build a C++17 program with these flags."
+        fail 2 "CXX_FOR_BUILD ($cxx) does not build a C++17 program${*:+ with the flags \"$*\"}: $(first_error). Set CXX_FOR_BUILD to a C++17 compiler for this machine, and CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD to flags it takes."
     start "$tool" ||
         fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: they are programs for ${why#is a program for }. Set CXX_FOR_BUILD to a C++ compiler for this machine."
     [ "$status" = 0 ] || fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: its test program exited with status $status."
     echo "$cxx"
 }
 
+# Refuses a capability_names.h in FOLDERS, other than the header's own folder.
+stale() {  # folder...
+    for dir in "$@"; do
+        [ -e "$dir/capability_names.h" ] && [ "$(cd "$dir" && pwd -P)" != "$(cd "$folder" && pwd -P)" ] &&
+            fail 1 "$dir/capability_names.h lies beside sources that include capability_names.h, and the compiler takes it before the one this build makes. Remove it (make clean does, where our Make rules made it): this build generates the header."
+    done
+    return 0
+}
+
+# Writes capability_names.tool, naming the packaged tool EXECUTABLE, when that changes, so that
+# the rules make the header again with another tool; checks the path and SRCDIR first.
+record() {  # executable srcdir
+    [ -z "$1" ] || check_path CAPABILITY_HEADER_EXECUTABLE "$1" no
+    header="" && stale "$2"
+    printf '%s\n' "$1" > "$stamp"
+    if cmp -s "$stamp" capability_names.tool; then rm -f "$stamp"; else mv -f "$stamp" capability_names.tool; fi
+}
+
 mkdir -p "$folder"
 case ${1:-} in
 packaged) packaged "$2" "$3" ;;
 compile) shift && compile "$@" ;;
-make) if [ -n "$2" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$2"; else shift 2 && compile "$@"; fi ;;
+make) if [ -n "$2" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$2" no; else shift 2 && compile "$@"; fi ;;
 run)
     shift
     run_tool "$@" || fail 1 "capability_names.h was not generated: $* $why."
@@ -188,5 +250,7 @@ run)
 cxx) header="" && find_cxx "${2:-}" ;;
 probe) header="" && shift && probe "$@" ;;
 machine) if own=$(elf "$2"); then describe "$own"; else exit 1; fi ;;
-*) echo "usage: capability_names.sh [-o HEADER] packaged|compile|make|run|cxx|probe|machine ..." >&2 && exit 2 ;;
+stale) header="" && shift && stale "$@" ;;
+record) record "$2" "$3" ;;
+*) echo "usage: capability_names.sh [-o HEADER] packaged|compile|make|run|cxx|probe|machine|stale|record ..." >&2 && exit 2 ;;
 esac

@@ -56,15 +56,65 @@ function(capability_header_add_to)
       add_dependencies("${target}" capability_names_header)
     endif()
   endforeach()
+  capability_header_check_sources(${ARGN})
 endfunction()
 
+# Stops configure when a capability_names.h lies in a folder of the sources of <target>...: for
+# #include "capability_names.h", the compiler takes it before the one this build makes.
+function(capability_header_check_sources)
+  set(folders "")
+  foreach(target IN LISTS ARGN)
+    get_target_property(sources "${target}" SOURCES)
+    get_target_property(source_dir "${target}" SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "^\\$<")
+        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+        get_filename_component(folder "${source}" DIRECTORY)
+        list(APPEND folders "${folder}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  if(folders)
+    capability_header_script(stale ${folders})
+  endif()
+endfunction()
+
+# At the end of the top directory, checks the sources of the targets that link capability_names
+# as capability_header_add_to checks its targets.
+function(capability_header_check_linked)
+  set(directories "${CMAKE_SOURCE_DIR}")
+  set(linking "")
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(libraries "${target}" LINK_LIBRARIES)
+      if(libraries MATCHES "(^|;)(capability_header::)?capability_names(;|$)")
+        list(APPEND linking "${target}")
+      endif()
+    endforeach()
+  endwhile()
+  capability_header_check_sources(${linking})
+endfunction()
+# CMake 3.18 cannot defer a call: there, only the targets named to capability_header_add_to are
+# checked.
+if(NOT CMAKE_VERSION VERSION_LESS 3.19)
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL capability_header_check_linked)
+endif()
+
 # Runs capability_names.sh, which makes the header and holds every check and message that the
-# build systems share, with <args>, and stops configure with what it says when it fails. A
-# compiler that it refuses is removed from the cache, with its flags when they may be to blame
-# (status 2), so that the next configure takes them afresh.
+# build systems share, with <args>, and stops configure with what it says when it fails. It says
+# which tool it runs. A compiler that it proves wrong is removed from the cache, with its flags
+# when they may be to blame (status 2), so that the next configure takes them afresh; after any
+# other failure, such as a full disk, the cache keeps them. It may be called from any directory.
 function(capability_header_script)
-  execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/capability_names.sh -o ${CAPABILITY_NAMES_HEADER} ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  get_target_property(folder capability_names INTERFACE_INCLUDE_DIRECTORIES)
+  execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh
+                          -o ${folder}/capability_names.h ${ARGN}
+                  RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(status EQUAL 0)
     return()
   elseif(status EQUAL 2 OR status EQUAL 3)
@@ -97,7 +147,7 @@ function(capability_header_find_cxx_for_build)
       endif()
     endif()
     # The script's own choice when there is none yet: c++, g++ or clang++ on PATH.
-    execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/capability_names.sh cxx "${cxx}"
+    execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh cxx "${cxx}"
                     OUTPUT_VARIABLE cxx OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(NOT cxx STREQUAL "")
       set(CXX_FOR_BUILD "${cxx}" CACHE STRING
@@ -190,7 +240,7 @@ function(capability_header_check_emulator)
     if(NOT built)
       set(output "${log}")
     else()
-      execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/capability_names.sh machine ${dir}/probe
+      execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh machine ${dir}/probe
                       RESULT_VARIABLE named OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
       if(named EQUAL 0)
         set(what "builds programs for ${machine}, which \"${shown}\" does not run")

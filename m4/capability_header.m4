@@ -12,8 +12,9 @@
 # package's own configure, and libtool, stay C only. Configure stops, naming CXX_FOR_BUILD, unless
 # the compiler builds a C++17 program that runs here. CXX_FOR_BUILD, CPPFLAGS_FOR_BUILD,
 # CXXFLAGS_FOR_BUILD (by default -O2) and LDFLAGS_FOR_BUILD are substituted. A packaged tool
-# named by CAPABILITY_HEADER_EXECUTABLE needs no compiler; the rules check it when they run it.
-# The search and the checks are capability_names.sh's, which every build system shares.
+# named by CAPABILITY_HEADER_EXECUTABLE needs no compiler; configure checks it by running it, and
+# so do the rules when it changes. The search and the checks are capability_names.sh's, which
+# every build system shares.
 AC_DEFUN([CAPABILITY_HEADER_PROG_CXX_FOR_BUILD], [
 AC_ARG_VAR([CXX_FOR_BUILD], [C++ compiler for programs run during the build])
 AC_ARG_VAR([CPPFLAGS_FOR_BUILD], [preprocessor flags for CXX_FOR_BUILD])
@@ -27,8 +28,24 @@ AS_CASE([_CAPABILITY_HEADER_DIR],
 AS_IF([test ! -f "$capability_header_script"],
       [AC_MSG_ERROR([capability_header: $capability_header_script is missing; copy the whole of capability_header with tools/vendor.sh])])
 AS_IF([test -n "$CAPABILITY_HEADER_EXECUTABLE"],
-      [AC_MSG_NOTICE([capability_header: capability_names.h will be made by $CAPABILITY_HEADER_EXECUTABLE, checked by the first make])],
+      [_CAPABILITY_HEADER_RUN([-o conftest.capability/capability_names.h make "$CAPABILITY_HEADER_EXECUTABLE"],
+                              [whether $CAPABILITY_HEADER_EXECUTABLE makes capability_names.h], [yes])],
       [_CAPABILITY_HEADER_FIND_CXX_FOR_BUILD])
+])
+
+# _CAPABILITY_HEADER_RUN(ARGUMENTS, CHECKING, RESULT)
+# Says it is checking CHECKING, runs capability_names.sh with ARGUMENTS, with its output in
+# $capability_header_out, and says RESULT; or stops configure with the script's message.
+AC_DEFUN([_CAPABILITY_HEADER_RUN], [
+AC_MSG_CHECKING([$2])
+AS_IF([capability_header_out=`$SHELL "$capability_header_script" $1 2> conftest.err`],
+      [AC_MSG_RESULT([$3])],
+      [AC_MSG_RESULT([no])
+       cat conftest.err >&AS_MESSAGE_LOG_FD
+       capability_header_error=`sed 1q conftest.err`
+       rm -rf conftest.err conftest.capability
+       AC_MSG_ERROR([$capability_header_error])])
+rm -rf conftest.err conftest.capability
 ])
 
 # The copy's folder, from this file's path as autoconf reads it: relative to the package's top
@@ -39,13 +56,8 @@ m4_define([_CAPABILITY_HEADER_DIR], m4_bpatsubst(__file__, [/?m4/capability_head
 AC_DEFUN([_CAPABILITY_HEADER_FIND_CXX_FOR_BUILD], [
 AS_IF([test -z "$CXX_FOR_BUILD" && test "$cross_compiling" != yes], [CXX_FOR_BUILD=$CXX])
 : "${CXXFLAGS_FOR_BUILD=-O2}"
-AC_MSG_CHECKING([for the C++17 compiler for the build machine that builds capability_header_gen])
-AS_IF([CXX_FOR_BUILD=`$SHELL "$capability_header_script" probe "$CXX_FOR_BUILD" $CPPFLAGS_FOR_BUILD \
-        $CXXFLAGS_FOR_BUILD $LDFLAGS_FOR_BUILD 2> conftest.err`],
-      [AC_MSG_RESULT([$CXX_FOR_BUILD])],
-      [AC_MSG_RESULT([no])
-       cat conftest.err >&AS_MESSAGE_LOG_FD
-       capability_header_error=`sed 1q conftest.err`
-       AC_MSG_ERROR([$capability_header_error])])
-rm -f conftest.err
+_CAPABILITY_HEADER_RUN([probe "$CXX_FOR_BUILD" $CPPFLAGS_FOR_BUILD $CXXFLAGS_FOR_BUILD $LDFLAGS_FOR_BUILD],
+                        [for the C++17 compiler for the build machine that builds capability_header_gen],
+                        [$capability_header_out])
+CXX_FOR_BUILD=$capability_header_out
 ])

@@ -95,7 +95,8 @@ for arch in "$@"; do
     machine_base "$arch" $release "apt-get update -q && apt-get install -y -q --no-install-recommends $packages" "$arch"
     started=$(date +%s)
     machine_start "$arch"
-    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/host_tool"
+    # Static: the i386 machine has no loader for this machine's programs.
+    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 -static "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/host_tool"
     echo "== $arch: $command"
     # shellcheck disable=SC2016  # expanded inside the machine
     machine_run 'cd ~/"capability header" && '"$command" > "$work/$arch.log" 2>&1 ||

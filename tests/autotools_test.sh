@@ -53,8 +53,28 @@ native)
     run "$example/configure" CAPABILITY_HEADER_EXECUTABLE="$host_tool" CXX_FOR_BUILD=/nonexistent
     run make clean
     run make -j4
-    [ ! -e src/capability_header_gen ] || fail "a packager's tool given, ours was compiled"
-    golden_header src/capability_names.h "the packager's tool"
+    [ ! -e src/capability_header_gen ] || fail "a packaged tool given, ours was compiled"
+    golden_header src/capability_names.h "the packaged tool"
+    # Another tool, ours, or a broken one given to make: each makes the header anew, or fails.
+    cp "$host_tool" "$work/other_tool"
+    run make CAPABILITY_HEADER_EXECUTABLE="$work/other_tool"
+    grep -q "running CAPABILITY_HEADER_EXECUTABLE ($work/other_tool)" "$work/log" || fail "another packaged tool did not make the header"
+    run make CAPABILITY_HEADER_EXECUTABLE= CXX_FOR_BUILD=c++
+    golden_header src/capability_names.h "ours again"
+    if make CAPABILITY_HEADER_EXECUTABLE="$(crashing_tool)" > "$work/log" 2>&1; then fail "a crashing tool was taken"; fi
+    grep -q "CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)" "$work/log" || fail "the crash is not said: $(cat "$work/log")"
+    no_header src/capability_names.h
+    # configure checks the tool it is given, as the other build systems do.
+    for given in "$work/none:does not exist." "$work/a b:has a space in its path" "$(hanging_tool):did not finish within 3 seconds"; do
+        if "$example/configure" CAPABILITY_HEADER_EXECUTABLE="${given%:*}" > "$work/log" 2>&1; then fail "configure took ${given%:*}"; fi
+        grep -q "CAPABILITY_HEADER_EXECUTABLE (${given%:*}) ${given#*:}" "$work/log" || fail "configure does not say ${given#*:}: $(cat "$work/log")"
+    done
+    # A header left beside the sources, which their #include would find first, is refused.
+    cp "$golden" "$example/src/capability_names.h"
+    run "$example/configure"
+    if make > "$work/log" 2>&1; then fail "a stale header beside the sources was taken"; fi
+    grep -q "$example/src/capability_names.h lies beside sources" "$work/log" || fail "the stale header is not named: $(cat "$work/log")"
+    rm "$example/src/capability_names.h"
     echo "ok: autotools example, native, make -j check, makes at once, make distcheck, a packager's tool"
     ;;
 cross)

@@ -205,7 +205,22 @@ refusals)
     cp "$host_tool" "$work/path/capability_header"
     cross_args=(-DCMAKE_SYSTEM_NAME=Linux)
     PATH=$(no_cxx_path) must_refuse none "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one" "${cross_args[@]}"
-    must_refuse no-compiler "CXX_FOR_BUILD ($work/nothing) did not build capability_header" "${cross_args[@]}" -DCXX_FOR_BUILD="$work/nothing"
+    must_refuse no-compiler "CXX_FOR_BUILD ($work/nothing) does not build a C++17 program" "${cross_args[@]}" -DCXX_FOR_BUILD="$work/nothing"
+    # A full disk is not the compiler's fault: its explicit -D values stay.
+    full=$(stand_in full_cxx 'case "$*" in *cap_table*) echo "ld: final link failed: No space left on device" >&2; exit 1 ;; esac; exec c++ "$@"')
+    must_refuse full "capability_header_gen was not built: the build folder $work/full/third_party/capability_header/capability_names cannot take it: ld: final link failed: No space left on device" \
+        "${cross_args[@]}" -DCXX_FOR_BUILD="$full" -DCXXFLAGS_FOR_BUILD=-O1
+    [ "$(grep -cE "^(CXX_FOR_BUILD:[A-Z]*=$full|CXXFLAGS_FOR_BUILD:[A-Z]*=-O1)$" "$work/full/CMakeCache.txt")" = 2 ] ||
+        fail "a full disk removed CXX_FOR_BUILD or its flags from the cache"
+    must_refuse crashing "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)." \
+        -DCAPABILITY_HEADER_EXECUTABLE="$(crashing_tool)"
+    must_refuse hanging "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool)) did not finish within 3 seconds, and was stopped." \
+        -DCAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)"
+    logged hanging "capability_header: running CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool))" || fail "configure does not say which tool it runs"
+    # A header left beside the library's sources, which their #include would find first.
+    cp "$golden" "$lib/src/capability_names.h"
+    must_refuse stale "$lib/src/capability_names.h lies beside sources that include capability_names.h, and the compiler takes it before the one this build makes. Remove it"
+    rm "$lib/src/capability_names.h"
     must_refuse relative 'CAPABILITY_HEADER_EXECUTABLE (path/nothing) must be the absolute path' "${cross_args[@]}" \
         -DCAPABILITY_HEADER_EXECUTABLE=path/nothing
     must_refuse missing "CAPABILITY_HEADER_EXECUTABLE ($work/nothing) does not exist." "${cross_args[@]}" \

@@ -30,6 +30,17 @@ on_aarch64="is a program for aarch64 (64-bit, little-endian), and this build mac
 # Writes the start of an aarch64 ELF program, as a tool built by the wrong compiler would be, and
 # prints its path.
 aarch64_tool() { printf '\177ELF\2\1\1\0\0\0\0\0\0\0\0\0\2\0\267\0' > "$work/foreign_tool" && chmod +x "$work/foreign_tool" && echo "$work/foreign_tool"; }
+# Writes the shell script $work/stand-ins/NAME that runs COMMANDS, a stand-in for a tool or a
+# compiler, and prints its path.
+stand_in() {
+    mkdir -p "$work/stand-ins" && printf '#!/bin/sh\n%s\n' "$2" > "$work/stand-ins/$1"
+    chmod +x "$work/stand-ins/$1" && echo "$work/stand-ins/$1"
+}
+# Stand-ins for a packaged tool that crashes and one that hangs, which the checks stop after
+# CAPABILITY_HEADER_TIMEOUT seconds.
+export CAPABILITY_HEADER_TIMEOUT=3
+crashing_tool() { stand_in crashing 'kill -SEGV $$'; }
+hanging_tool() { stand_in hanging 'exec sleep 600'; }
 # Prints a folder for PATH with this machine's programs but COMMANDS, as on a machine without them.
 path_without() {  # commands...
     local names="$*" program

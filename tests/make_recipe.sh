@@ -65,6 +65,18 @@ native)
     chmod +x "$work/failing"
     refused "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($work/failing) exited with status 1.
 out of memory" CAPABILITY_HEADER_EXECUTABLE="$work/failing"
+    refused "CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool)) did not finish within 3 seconds" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)"
+    # A header committed beside the sources is made anew.
+    must_make clean
+    echo '#define __CAP_BITS 3' > "$lib/lib/capability_names.h"
+    must_make
+    golden_header "$lib/lib/capability_names.h" "a stale header replaced"
+    # A copy that make reaches by a path with a space, which it splits.
+    mkdir "$lib/lib/my copy" && cp -R "$lib/lib/capability_header/." "$lib/lib/my copy"
+    printf 'include my?copy/capability_names.mk\n' > "$lib/lib/spaced.mk"
+    if run_make -C lib -f spaced.mk; then fail "make took a copy whose path has a space"; fi
+    grep -q 'capability_names.mk cannot find its own folder, read as "copy": make cannot take a path' "$work/make.log" ||
+        fail "a copy whose path has a space is not refused: $(cat "$work/make.log")"
 
     must_make clean
     [ -z "$(cd "$lib/lib" && ls -d capability_header_gen capability_names.* 2> /dev/null)" ] || fail "clean left what the rules made"

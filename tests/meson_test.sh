@@ -41,12 +41,17 @@ native)
     run meson install -C "$work/top"
     check_install "$work/prefix" tool
 
-    # A packaged tool for aarch64, named by the option's old name, host_tool, which 1.x keeps.
-    if meson setup -Dcapability_header:host_tool="$(aarch64_tool)" "$work/foreign" "$consumer" > "$work/foreign.log" 2>&1; then
-        fail "a packaged tool for aarch64 was taken"
-    fi
-    grep -q "host_tool ($work/foreign_tool) does not run on this build machine: it $on_aarch64" "$work/foreign.log" ||
-        fail "the packaged tool for aarch64 is not named: $(cat "$work/foreign.log")"
+    # Refused at setup: a packaged tool for aarch64, named by the option's old name, host_tool,
+    # which 1.x keeps; one that hangs; a header left beside the library's meson.build.
+    refused() {  # message setup-options...
+        if meson setup "${@:2}" "$work/refused" "$consumer" > "$work/refused.log" 2>&1; then fail "meson setup $*: taken"; fi
+        grep -q "$1" "$work/refused.log" || fail "not \"$1\": $(cat "$work/refused.log")"
+    }
+    refused "host_tool ($(aarch64_tool)) does not run on this build machine: it $on_aarch64" -Dcapability_header:host_tool="$(aarch64_tool)"
+    refused "executable ($(hanging_tool)) did not finish within 3 seconds" -Dcapability_header:executable="$(hanging_tool)"
+    cp "$golden" "$consumer/capability_names.h"
+    refused "$consumer/capability_names.h lies beside sources"
+    rm "$consumer/capability_names.h"
     before=$(stat -c %y "$header" "$build/cap_mask_names")
     touch "$consumer/subprojects/capability_header/generator/main.cpp"
     run meson compile -C "$build"
