@@ -93,6 +93,13 @@ cross)
     run make -j4
     program_for src/capability_header_gen "$build_machine"
     bash "$here/check_consumer.sh" src/cap_mask_names src/capability_names.h aarch64 || fail "wrong result"
+    # As Yocto's autotools class runs configure, which exports CXX_FOR_BUILD, and Buildroot's.
+    for builder in "yocto autotools" buildroot; do
+        # shellcheck disable=SC2046,SC2086  # the variables, one a word
+        (export $(builder $builder) && run "$example/configure" --host=$cross --build="$(uname -m)-linux-gnu")
+        run make clean && run make -j4
+        bash "$here/check_consumer.sh" src/cap_mask_names src/capability_names.h aarch64 || fail "$builder: wrong result"
+    done
     echo "ok: autotools example, cross-compiled to aarch64 with C-only cross tools"
     ;;
 *) fail "unknown mode $mode" ;;

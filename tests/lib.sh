@@ -108,6 +108,36 @@ toolchain() {  # file c|cxx
     snippet docs/cmake.md toolchain > "$1"
     [ "$2" = c ] || echo "set(CMAKE_CXX_COMPILER $cross-g++)" >> "$1"
 }
+# What Yocto's and Buildroot's package classes give a cross build to aarch64. Both put the target's
+# compilers and flags in the environment (Buildroot's TARGET_CONFIGURE_OPTS, which it also hands
+# make on its command line); Yocto's tools have g++ but no c++ and exports BUILD_CXX, and its
+# autotools class alone exports CXX_FOR_BUILD and its flags. Buildroot's target toolchain here is
+# C only. builder_files writes into $work/BUILDER the CMake toolchain file and the Meson cross (and
+# Yocto's native) file, as their classes write them; builder prints the variables for env.
+builder() {  # yocto|buildroot [autotools]
+    local flags=-mbranch-protection=standard
+    echo "CC=$cross-gcc CFLAGS=$flags LDFLAGS=$flags CPPFLAGS=-DTARGET_ONLY"
+    if [ "$1" = yocto ]; then
+        echo "PATH=$(path_without c++) CXX=$cross-g++ CXXFLAGS=$flags BUILD_CC=gcc BUILD_CXX=g++ BUILD_CXXFLAGS=-O2"
+        [ -z "${2:-}" ] || echo "CC_FOR_BUILD=gcc CXX_FOR_BUILD=g++ CXXFLAGS_FOR_BUILD=-O2"
+    fi
+}
+builder_files() {  # yocto|buildroot
+    local dir=$work/$1 cxx=""
+    mkdir -p "$dir/sysroot"
+    # Yocto's compilers are under its find root; these are found by their full paths.
+    [ "$1" = buildroot ] || cxx="set(CMAKE_CXX_COMPILER $(command -v $cross-g++))"
+    # shellcheck disable=SC2016  # CMake's $ENV{CFLAGS}
+    printf '%s\n' "set(CMAKE_SYSTEM_NAME Linux)" "set(CMAKE_SYSTEM_PROCESSOR aarch64)" "set(CMAKE_C_COMPILER $(command -v $cross-gcc))" "$cxx" \
+        'set(CMAKE_C_FLAGS "$ENV{CFLAGS}" CACHE STRING "CFLAGS")' "set(CMAKE_FIND_ROOT_PATH $dir/sysroot)" \
+        "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM $([ "$1" = yocto ] && echo ONLY || echo NEVER))" \
+        "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)" "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)" > "$dir/toolchain.cmake"
+    [ "$1" = buildroot ] || cxx="cpp = ['$cross-g++']"
+    printf '%s\n' "[binaries]" "c = ['$cross-gcc']" "$cxx" "ar = ['$cross-ar']" "strip = ['$cross-strip']" \
+        "[properties]" "needs_exe_wrapper = true" "[built-in options]" "c_args = ['-mbranch-protection=standard']" \
+        "[host_machine]" "system = 'linux'" "cpu_family = 'aarch64'" "cpu = 'aarch64'" "endian = 'little'" > "$dir/cross.ini"
+    printf '%s\n' "[binaries]" "c = ['gcc']" "cpp = ['g++']" "[built-in options]" "cpp_args = ['-O2']" > "$dir/native.ini"
+}
 
 # Prints the fenced block that follows the line "<!-- snippet: NAME -->" in PAGE, a page of this
 # repository such as docs/cmake.md: the lines a maintainer copies from it.
@@ -158,7 +188,8 @@ library() {  # dest cmake|meson|make|autotools
         with_snippets "$here/consumer/meson.build" "$dest/meson.build" ;;
     make)
         # The library in lib/, with the copy; programs/ compiles its sources too.
-        mv "$dest/src" "$dest/lib" && mkdir "$dest/programs" && mv "$dest"/lib/{cap_mask_names,mylib_test}.c "$dest/programs"
+        mv "$dest/src" "$dest/lib" && mkdir "$dest/programs" "$dest/lib/common" && mv "$dest"/lib/{cap_mask_names,mylib_test}.c "$dest/programs"
+        mv "$dest/lib/mylib.c" "$dest/lib/common"
         run bash "$repo/tools/vendor.sh" "$dest/lib/capability_header" make
         local file
         for file in Makefile lib/Makefile programs/Makefile; do with_snippets "$here/consumer/make/$file" "$dest/$file"; done ;;

@@ -80,7 +80,11 @@ docs)
                 fail "$page links to $target${anchor:+#$anchor}, which does not exist"
         done < <(grep -o '](\([^)#:]*\)\(#[^)]*\)\?)' "$page" | sed 's/^](\(.*\))$/\1/')
     done
-    grep -qF "version $(cat VERSION)" README.md || fail "README.md does not name version $(cat VERSION)"
+    # Every place that names the release names VERSION's: the README, the pages' addresses, tags and
+    # examples, meson.build, and the changelog's newest release, which is dated.
+    named=$(grep -ohE "capability_header[- ][0-9.]+[0-9]|revision = v[0-9.]+|version:? '?[0-9.]+'?,|^## [0-9.]+ \([0-9-]{10}\)" \
+            README.md docs/*.md meson.build CHANGELOG.md | sed -n '/^## /!p; /^## /{p;q;}' | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | sort -u)
+    [ "$named" = "$(cat VERSION)" ] || fail "the pages, meson.build and CHANGELOG.md name $named; VERSION is $(cat VERSION)"
     # Every cache entry a user may set is in docs/cmake.md.
     while read -r entry; do
         grep -q "\`$entry\`" docs/cmake.md || fail "docs/cmake.md does not name the cache entry $entry"

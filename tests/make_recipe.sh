@@ -33,6 +33,9 @@ native)
         must_make -j"$jobs"
         golden_header "$lib/lib/capability_names.h" "round -j$jobs"
     done
+    # A packager's CPPFLAGS on the command line: the page's include flag stays.
+    must_make clean
+    must_make -j2 CPPFLAGS=-DPACKAGER
     grep -q "^capability_header $(cat "$repo/VERSION") from capability_header$" "$work/make.log" || fail "the version is not said: $(cat "$work/make.log")"
     bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" || fail "wrong result"
     run "$lib/programs/mylib_test"
@@ -92,6 +95,16 @@ cross)
     must_make -j2 CC=$cross-gcc AR=$cross-ar
     program_for "$lib/lib/capability_header_gen" "$build_machine"
     program_for "$lib/lib/libmylib.so" aarch64
+    bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" aarch64 || fail "wrong result"
+    # As Yocto's recipes run make, with the variables in the environment, and Buildroot's, on its
+    # command line.
+    must_make clean
+    # shellcheck disable=SC2046  # the variables, one a word
+    (export $(builder yocto) && must_make -j2)
+    program_for "$lib/lib/libmylib.so" aarch64
+    must_make clean
+    # shellcheck disable=SC2046
+    must_make -j2 $(builder buildroot)
     bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" aarch64 || fail "wrong result"
     echo "ok: docs/make.md's rules, cross-compiling"
     ;;

@@ -74,7 +74,17 @@ cross)
     run meson compile -C "$build"
     program_for "$tool" "$build_machine"
     bash "$here/check_consumer.sh" "$build/cap_mask_names" "$header" aarch64 || fail "wrong result"
-    echo "ok: Meson subproject, cross-compiled to aarch64 with a C-only cross file"
+    # As Yocto's Meson class sets it up, with a native file, and Buildroot's, with a C-only cross file.
+    for builder in yocto buildroot; do
+        builder_files $builder
+        native=() && [ $builder = buildroot ] || native=(--native-file "$work/$builder/native.ini")
+        # shellcheck disable=SC2046  # the variables, one a word
+        (export $(builder $builder) && run meson setup --cross-file "$work/$builder/cross.ini" "${native[@]}" "$work/$builder/build" "$consumer")
+        run meson compile -C "$work/$builder/build"
+        bash "$here/check_consumer.sh" "$work/$builder/build/cap_mask_names" "$work/$builder/build/subprojects/capability_header/capability_names.h" aarch64 ||
+            fail "$builder: wrong result"
+    done
+    echo "ok: Meson subproject, cross-compiled to aarch64 with a C-only cross file, also as Yocto and Buildroot do"
 
     # A packager's tool, named by the option executable: nothing of ours is compiled.
     cp "$tool" "$work/host_tool"
