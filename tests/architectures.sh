@@ -5,10 +5,11 @@
 # Builds the tests' library natively on other machines that distributions build for, each a fresh
 # Debian machine of tests/machine.sh. i386 runs the README's test command whole under linux32, as
 # Debian's i386 build daemons do on 64-bit kernels (uname -m says i686), and takes a packaged tool
-# built for this machine, which that kernel runs though /bin/sh there is i386. armhf, ppc64el, s390x
-# (big-endian) and riscv64 (Debian 13) run under qemu-user, whose binfmt_misc handler is registered
-# for this run only; there "routes" builds the library on every route with the tool built there,
-# again with that tool as a packaged tool, and refuses a tool for aarch64, naming it.
+# built outside it, for this machine, which that kernel runs though /bin/sh there is i386. armhf,
+# ppc64el, s390x (big-endian) and riscv64 (Debian 13) run under qemu-user, whose binfmt_misc
+# handler is registered for this run only; there "routes" builds the library on every route with
+# the tool built there, again with that tool as a packaged tool, and refuses a tool for aarch64,
+# naming it.
 # Usage: tests/architectures.sh [ARCH...]    default i386 armhf s390x; needs root
 #        tests/architectures.sh routes       inside such a machine
 set -euo pipefail
@@ -84,7 +85,7 @@ emulate() {  # qemu's name of the machine
 for arch in "$@"; do
     release=bookworm packages="git cmake g++ make ca-certificates"
     case $arch in
-    i386) command="linux32 uname -m && linux32 $test_command && mkdir /tmp/x && linux32 sh capability_names.sh -o /tmp/x/capability_names.h packaged CAPABILITY_HEADER_EXECUTABLE /root/host_tool && cmp tests/golden/capability_names.golden /tmp/x/capability_names.h" ;;
+    i386) command="linux32 uname -m && linux32 $test_command && mkdir /tmp/x && linux32 sh capability_names.sh -o /tmp/x/capability_names.h packaged CAPABILITY_HEADER_EXECUTABLE /root/outer_tool && cmp tests/golden/capability_names.golden /tmp/x/capability_names.h" ;;
     armhf | ppc64el | s390x | riscv64)
         command="uname -m && bash tests/architectures.sh routes"
         packages+=" meson ninja-build autoconf automake libtool"
@@ -96,7 +97,7 @@ for arch in "$@"; do
     started=$(date +%s)
     machine_start "$arch"
     # Static: the i386 machine has no loader for this machine's programs.
-    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 -static "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/host_tool"
+    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 -static "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/outer_tool"
     echo "== $arch: $command"
     # shellcheck disable=SC2016  # expanded inside the machine
     machine_run 'cd ~/"capability header" && '"$command" > "$work/$arch.log" 2>&1 ||

@@ -7,7 +7,7 @@
 # and checks the result with check_consumer.sh.
 #   native  make -j check; a rebuilt tool that prints the same header recompiles nothing, and the
 #           make after it runs nothing; make distcheck; a one-folder package of the page's lines;
-#           a packager's tool
+#           a packaged tool
 #   cross   ./configure --host=aarch64-linux-gnu with only C cross tools, without warnings: the
 #           tool a program for this machine, the consumer an aarch64 program; and configure
 #           stops when CXX_FOR_BUILD is the cross compiler
@@ -15,7 +15,7 @@
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-mode=$3 host_tool=$(packaged_tool "$2")
+mode=$3 packaged=$(packaged_tool "$2")
 require autoreconf automake libtoolize
 
 example=$work/example
@@ -50,13 +50,13 @@ native)
     (cd "$pkg" && run autoreconf -i && run ./configure && run make)
     bash "$here/check_consumer.sh" "$pkg/cap_mask_names" "$pkg/capability_names.h" || fail "wrong result"
     # With no C++ compiler for the build machine on PATH, only our tool's name.
-    run "$example/configure" CAPABILITY_HEADER_EXECUTABLE="$host_tool" CXX_FOR_BUILD=/nonexistent
+    run "$example/configure" CAPABILITY_HEADER_EXECUTABLE="$packaged" CXX_FOR_BUILD=/nonexistent
     run make clean
     run make -j4
     [ ! -e src/capability_header_gen ] || fail "a packaged tool given, ours was compiled"
     golden_header src/capability_names.h "the packaged tool"
     # Another tool, ours, or a broken one given to make: each makes the header anew, or fails.
-    cp "$host_tool" "$work/other_tool"
+    cp "$packaged" "$work/other_tool"
     run make CAPABILITY_HEADER_EXECUTABLE="$work/other_tool"
     grep -q "running CAPABILITY_HEADER_EXECUTABLE ($work/other_tool)" "$work/log" || fail "another packaged tool did not make the header"
     run make CAPABILITY_HEADER_EXECUTABLE= CXX_FOR_BUILD=c++
@@ -75,7 +75,7 @@ native)
     if make > "$work/log" 2>&1; then fail "a stale header beside the sources was taken"; fi
     grep -q "$example/src/capability_names.h lies beside sources" "$work/log" || fail "the stale header is not named: $(cat "$work/log")"
     rm "$example/src/capability_names.h"
-    echo "ok: autotools example, native, make -j check, makes at once, make distcheck, a packager's tool"
+    echo "ok: autotools example, native, make -j check, makes at once, make distcheck, a packaged tool"
     ;;
 cross)
     require_cross

@@ -72,7 +72,7 @@ require_carried() {  # package (whose command has the same name)
 ran_nothing() {  # log
     ! grep -Ev '^(Making .* in |make(\[[0-9]+\])?: |make( .*)?$)' "$1" | grep -q . || fail "make ran something: $(cat "$1")"
 }
-# Copies PROGRAM, a packager's tool, to a path without spaces, which make cannot take in a
+# Copies PROGRAM, a packaged tool, to a path without spaces, which make cannot take in a
 # prerequisite, and prints that path.
 packaged_tool() { cp "$1" "$work/capability_header" && echo "$work/capability_header"; }
 # Fails unless HEADER is the golden header, with no temporary file left beside it; WHEN says which.

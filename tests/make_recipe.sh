@@ -5,14 +5,14 @@
 # Builds the Make library of tests/consumer/make, where three makes reach the header at once, with
 # docs/make.md's snippets, and checks it with check_consumer.sh.
 #   native  15 rounds from clean; the default goals, the version said, nothing run again, the
-#           _FOR_BUILD flags, a rebuilt tool or a removed header, a packager's tool and its
+#           _FOR_BUILD flags, a rebuilt tool or a removed header, a packaged tool and its
 #           refusals, clean
-#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packager's tool for aarch64 refused
+#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packaged tool for aarch64 refused
 # Usage: make_recipe.sh SOURCE_DIR HOST_TOOL native|cross
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-mode=$3 host_tool=$(packaged_tool "$2")
+mode=$3 packaged=$(packaged_tool "$2")
 lib=$work/lib
 library "$lib" make
 run_make() { make -C "$lib" "$@" > "$work/make.log" 2>&1; }
@@ -54,12 +54,12 @@ native)
     grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(cat "$work/make.log")"
     golden_header "$lib/lib/capability_names.h" "a removed header made again by g++"
 
-    # A packager's tool: nothing compiled, and nothing run the next time.
+    # A packaged tool: nothing compiled, and nothing run the next time.
     must_make clean
-    must_make -j2 CAPABILITY_HEADER_EXECUTABLE="$host_tool"
-    [ ! -e "$lib/lib/capability_header_gen" ] || fail "a packager's tool given, ours was compiled"
-    golden_header "$lib/lib/capability_names.h" "the packager's tool"
-    idle CAPABILITY_HEADER_EXECUTABLE="$host_tool"
+    must_make -j2 CAPABILITY_HEADER_EXECUTABLE="$packaged"
+    [ ! -e "$lib/lib/capability_header_gen" ] || fail "a packaged tool given, ours was compiled"
+    golden_header "$lib/lib/capability_names.h" "the packaged tool"
+    idle CAPABILITY_HEADER_EXECUTABLE="$packaged"
     refused "CAPABILITY_HEADER_EXECUTABLE (capability_header) must be the absolute path of a capability_header built for the build machine." \
         CAPABILITY_HEADER_EXECUTABLE=capability_header
     refused "CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." CAPABILITY_HEADER_EXECUTABLE="$work/none"

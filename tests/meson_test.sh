@@ -7,10 +7,10 @@
 # with check_consumer.sh.
 #   native  also: a rebuilt tool that prints the same header recompiles nothing; this project on
 #           its own passes meson test, has the version of VERSION and installs the tool and its
-#           manual page; a packager's tool for another machine, under the option's old name
+#           manual page; a packaged tool for another machine, under the option's old name
 #   cross   a real aarch64 cross build from a C-only cross file with no exe_wrapper, the
 #           subproject taken through the page's wrap file from a git repository: the tool must be
-#           a program for this machine, the consumer an aarch64 program; a packager's tool
+#           a program for this machine, the consumer an aarch64 program; a packaged tool
 # Usage: meson_test.sh SOURCE_DIR native|cross
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -86,14 +86,14 @@ cross)
     done
     echo "ok: Meson subproject, cross-compiled to aarch64 with a C-only cross file, also as Yocto and Buildroot do"
 
-    # A packager's tool, named by the option executable: nothing of ours is compiled.
-    cp "$tool" "$work/host_tool"
-    run meson setup --cross-file "$work/aarch64.ini" -Dcapability_header:executable="$work/host_tool" "$work/host" "$consumer"
-    run meson compile -C "$work/host"
-    [ ! -e "$work/host/subprojects/capability_header/capability_header" ] || fail "the tool was built despite executable"
-    bash "$here/check_consumer.sh" "$work/host/cap_mask_names" "$work/host/subprojects/capability_header/capability_names.h" aarch64 ||
+    # A packaged tool, named by the option executable: nothing of ours is compiled.
+    cp "$tool" "$work/packaged_tool"
+    run meson setup --cross-file "$work/aarch64.ini" -Dcapability_header:executable="$work/packaged_tool" "$work/packaged" "$consumer"
+    run meson compile -C "$work/packaged"
+    [ ! -e "$work/packaged/subprojects/capability_header/capability_header" ] || fail "the tool was built despite executable"
+    bash "$here/check_consumer.sh" "$work/packaged/cap_mask_names" "$work/packaged/subprojects/capability_header/capability_names.h" aarch64 ||
         fail "wrong result with executable"
-    echo "ok: Meson subproject, cross-compiled with a host tool"
+    echo "ok: Meson subproject, cross-compiled with a packaged tool"
     ;;
 *) fail "unknown mode $mode" ;;
 esac
