@@ -196,7 +196,8 @@ compile() {  # cxx flags...
 # folder, when it cannot take the file; the compiler or its flags, when they do not build a C++17
 # test program either; else what the compiler says first.
 not_built() {  # flags...
-    line=$(printf '%s\n' "$errors" | grep -E 'No space left|Read-only file system|Disk quota|Permission denied' | sed 1q)
+    line=$(printf '%s\n' "$errors" | grep -E 'No space left|Disk quota' | sed 1q)
+    if [ -z "$line" ] && ! (: > "$stamp") 2> /dev/null; then line="no file can be written there"; fi
     [ -z "$line" ] || fail 1 "capability_header_gen was not built: the build folder $(cd "$folder" && pwd) cannot take it: $line"
     (probe "$cxx" "$@") > /dev/null || exit
     fail 1 "CXX_FOR_BUILD ($cxx) builds a C++17 program, but not capability_header_gen: $(first_error)"
