@@ -7,7 +7,7 @@
 #              (wall time, instructions under callgrind, peak resident memory, heap use);
 #   build:     compiling and linking the tool with one compiler command against a C hello world;
 #   consumer:  a clean configure and build of tests/consumer, a C library that uses the header
-#              through CMake, on the native route, the host-tool route and cross-compiled to
+#              through CMake, on the native route, the packaged-tool route and cross-compiled to
 #              aarch64, each against the same library with the header checked in, built the same
 #              way; a clean setup and build of the same library with Meson, and a clean configure
 #              and build of examples/autotools, each against itself with the header checked in
@@ -177,7 +177,7 @@ consumer_row() {  # name times floor goal
     printf '%-26s %15s ms %15s ms %7s %8s\n' "$1" "$(ms "$2")" "$(ms "$3")" "$(ratio "$2" "$3")" "${4:-}"
 }
 consumer_row "CMake: native route" "$native_us" "$native_floor_us" "<= 1.3"
-consumer_row "CMake: host-tool route" "$host_us" "$host_floor_us"
+consumer_row "CMake: packaged-tool route" "$host_us" "$host_floor_us"
 consumer_row "CMake: cross to aarch64" "$cross_us" "$cross_floor_us"
 consumer_row "Meson: setup and build" "$meson_us" "$meson_floor_us"
 consumer_row "autotools: configure, make" "$autotools_us" "$autotools_floor_us"
