@@ -24,6 +24,7 @@
 
 set(CAPABILITY_NAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/capability_names)
 set(CAPABILITY_NAMES_HEADER ${CAPABILITY_NAMES_DIR}/capability_names.h)
+set(CAPABILITY_NAMES_SCRIPT ${PROJECT_SOURCE_DIR}/capability_names.sh)
 add_library(capability_names INTERFACE)
 add_library(capability_header::capability_names ALIAS capability_names)
 target_include_directories(capability_names INTERFACE ${CAPABILITY_NAMES_DIR})
@@ -109,7 +110,8 @@ endif()
 # build systems share, with <args>, and stops configure with what it says when it fails. It says
 # which tool it runs. A compiler that it proves wrong is removed from the cache, with its flags
 # when they may be to blame (status 2), so that the next configure takes them afresh; after any
-# other failure, such as a full disk, the cache keeps them. It may be called from any directory.
+# other failure, such as a full disk, the cache keeps them. It may be called from any directory,
+# where our variables are not set, so it finds the script from its own file.
 function(capability_header_script)
   get_target_property(folder capability_names INTERFACE_INCLUDE_DIRECTORIES)
   execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh
@@ -147,7 +149,7 @@ function(capability_header_find_cxx_for_build)
       endif()
     endif()
     # The script's own choice when there is none yet: c++, g++ or clang++ on PATH.
-    execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh cxx "${cxx}"
+    execute_process(COMMAND sh ${CAPABILITY_NAMES_SCRIPT} cxx "${cxx}"
                     OUTPUT_VARIABLE cxx OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(NOT cxx STREQUAL "")
       set(CXX_FOR_BUILD "${cxx}" CACHE STRING
@@ -240,7 +242,7 @@ function(capability_header_check_emulator)
     if(NOT built)
       set(output "${log}")
     else()
-      execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh machine ${dir}/probe
+      execute_process(COMMAND sh ${CAPABILITY_NAMES_SCRIPT} machine ${dir}/probe
                       RESULT_VARIABLE named OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
       if(named EQUAL 0)
         set(what "builds programs for ${machine}, which \"${shown}\" does not run")
@@ -338,12 +340,11 @@ function(capability_header_build_step stamp)
   # The script rewrites the header only when its bytes change, so that a rebuilt tool recompiles
   # nothing, and writes the stamp, the output make compares with the tool; the header is a
   # byproduct, which Ninja checks again after the command ran.
-  set(script ${PROJECT_SOURCE_DIR}/capability_names.sh)
   add_custom_command(
     OUTPUT ${stamp}
     BYPRODUCTS ${CAPABILITY_NAMES_HEADER}
-    COMMAND sh ${script} -o ${CAPABILITY_NAMES_HEADER} run $<TARGET_FILE:capability_header>
-    DEPENDS capability_header ${script}
+    COMMAND sh ${CAPABILITY_NAMES_SCRIPT} -o ${CAPABILITY_NAMES_HEADER} run $<TARGET_FILE:capability_header>
+    DEPENDS capability_header ${CAPABILITY_NAMES_SCRIPT}
     COMMENT "Generating capability_names.h"
     VERBATIM)
   add_custom_target(capability_names_header DEPENDS ${stamp})

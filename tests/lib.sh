@@ -136,7 +136,8 @@ builder_files() {  # yocto|buildroot
     printf '%s\n' "[binaries]" "c = ['$cross-gcc']" "$cxx" "ar = ['$cross-ar']" "strip = ['$cross-strip']" \
         "[properties]" "needs_exe_wrapper = true" "[built-in options]" "c_args = ['-mbranch-protection=standard']" \
         "[host_machine]" "system = 'linux'" "cpu_family = 'aarch64'" "cpu = 'aarch64'" "endian = 'little'" > "$dir/cross.ini"
-    printf '%s\n' "[binaries]" "c = ['gcc']" "cpp = ['g++']" "[built-in options]" "cpp_args = ['-O2']" > "$dir/native.ini"
+    [ "$1" = buildroot ] ||
+        printf '%s\n' "[binaries]" "c = ['gcc']" "cpp = ['g++']" "[built-in options]" "cpp_args = ['-O2']" > "$dir/native.ini"
 }
 
 # Prints the fenced block that follows the line "<!-- snippet: NAME -->" in PAGE, a page of this
