@@ -3,7 +3,7 @@
 //
 // Writes the generated C header for a built name slot index: the size macros, then
 // ZUNDEK_CAP_NAMES with one initializer line per capability number, NULL where no capability has
-// that number. Defined inline, like the index, to keep the tool at two compiler runs.
+// that number. Defined inline, like the table and the index, to keep the tool at one compiler run.
 #pragma once
 
 #include <cerrno>

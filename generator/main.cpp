@@ -12,9 +12,9 @@
 //
 // Exit status 0 means the whole header was written; 1 means it was not, with the reason on
 // standard error, so a build never keeps a truncated header.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "cap_table.h"
 #include "header_writer.h"
@@ -31,7 +31,8 @@ int main(int, char **) {
     const int error = write_header(stdout, index);
     release_slot_index(&index);
     if (error != 0) {
-        (void)std::fprintf(stderr, "write error: %s\n", std::strerror(error));
+        errno = error;
+        std::perror("write error");
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

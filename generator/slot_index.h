@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "cap_table.h"
 
@@ -53,7 +52,7 @@ inline build_status add_cap_row(slot_index *index, const cap_row &row) {
     if (n >= index->bits)
         index->bits = n + 1;
     index->slots[n] = row.name;
-    const std::size_t length = std::strlen(row.name);
+    const std::size_t length = cap_name_length(row.name);
     if (length > static_cast<std::size_t>(index->longest))
         index->longest = static_cast<std::int32_t>(length);
     return build_status::ok;

@@ -25,31 +25,43 @@ struct built {
 };
 
 TEST(TableChecks, RefuseBadNamesAndNumbers) {
-    EXPECT_TRUE(cap_name_is_valid("cap_x9_"));
-    for (const char *bad : {"cap_", "cap_Sys", "cap_net-raw", "cap sys", "Cap_chown", "chown", ""})
-        EXPECT_FALSE(cap_name_is_valid(bad)) << '"' << bad << '"';
-    EXPECT_FALSE(cap_name_is_valid(nullptr));
     // The largest accepted number is the last whose slot array still has an int32_t byte size.
     const auto bytes = [](int64_t n) { return (2 * n + 1) * int64_t{sizeof(const char *)}; };
     EXPECT_LE(bytes(cap_number_max), INT32_MAX);
     EXPECT_GT(bytes(cap_number_max + 1), INT32_MAX);
     EXPECT_TRUE(cap_number_in_range(0) && cap_number_in_range(cap_number_max));
     EXPECT_FALSE(cap_number_in_range(-1) || cap_number_in_range(cap_number_max + 1));
+    static_assert(cap_table_fault_found == cap_table_fault::none);
     constexpr cap_row unterminated[] = {{"cap_a", 0}, {"cap_b", 1}};
     constexpr cap_row wrong_sentinel[] = {{"cap_a", 0}, {nullptr, 0}};
-    static_assert(!cap_table_ends_with_sentinel(unterminated) &&
-                  !cap_table_ends_with_sentinel(wrong_sentinel));
-    // A capability is a bit of a 64-bit set.
-    constexpr cap_row last_bit[] = {{"cap_a", 0}, {"cap_b", 63}, {nullptr, -1}};
+    static_assert(cap_table_check(unterminated) == cap_table_fault::no_sentinel &&
+                  cap_table_check(wrong_sentinel) == cap_table_fault::no_sentinel);
+    // A name of "cap_" and [a-z0-9_]; a number of a 64-bit set.
+    constexpr cap_row good[] = {{"cap_x9_", 0}, {"cap_b", 63}, {nullptr, -1}};
+    static_assert(cap_table_check(good) == cap_table_fault::none);
+    constexpr cap_row bad_names[][2] = {{{"cap_", 0}, {nullptr, -1}},
+                                        {{"cap_Sys", 0}, {nullptr, -1}},
+                                        {{"cap_net-raw", 0}, {nullptr, -1}},
+                                        {{"cap sys", 0}, {nullptr, -1}},
+                                        {{"Cap_chown", 0}, {nullptr, -1}},
+                                        {{"chown", 0}, {nullptr, -1}},
+                                        {{"", 0}, {nullptr, -1}},
+                                        {{nullptr, 0}, {nullptr, -1}}};
+    for (const auto &rows : bad_names)
+        EXPECT_EQ(cap_table_check(rows), cap_table_fault::bad_row)
+            << '"' << (rows[0].name ? rows[0].name : "nullptr") << '"';
     constexpr cap_row beyond[] = {{"cap_a", 64}, {nullptr, -1}};
     constexpr cap_row negative[] = {{"cap_a", -1}, {nullptr, -1}};
-    static_assert(cap_table_rows_are_valid(last_bit) && !cap_table_rows_are_valid(beyond) &&
-                  !cap_table_rows_are_valid(negative));
-    // A repeated number would hide a capability; a repeated name would name two.
+    static_assert(cap_table_check(beyond) == cap_table_fault::bad_row &&
+                  cap_table_check(negative) == cap_table_fault::bad_row);
+    // A repeated number would hide a capability; a repeated name would name two. Names that share
+    // a hash slot are told apart.
     constexpr cap_row same_number[] = {{"cap_a", 40}, {"cap_b", 1}, {"cap_c", 40}, {nullptr, -1}};
     constexpr cap_row same_name[] = {{"cap_ab", 0}, {"cap_a", 1}, {"cap_ab", 2}, {nullptr, -1}};
-    static_assert(cap_table_has_no_repeats(last_bit) && !cap_table_has_no_repeats(same_number) &&
-                  !cap_table_has_no_repeats(same_name));
+    constexpr cap_row same_slot[] = {{"cap_a", 0}, {"cap_g", 1}, {nullptr, -1}};
+    static_assert(cap_table_check(same_number) == cap_table_fault::repeat &&
+                  cap_table_check(same_name) == cap_table_fault::repeat &&
+                  cap_table_check(same_slot) == cap_table_fault::none);
 }
 
 // Numbered 0, 1, 2, ... the array grows at 0, 1, 3, 7, 15, ...: each time to 2 * n + 1 slots.

@@ -20,7 +20,7 @@ bash "$check" "$installed" || fail "the table does not agree with $installed"
 
 # The table's rows as a kernel would define them, whatever kernel headers this machine has.
 awk '/^    \{"cap_/ { gsub(/[{}",]/, " "); printf "#define %s %d\n", toupper($1), $2; last = $2 }
-     END { printf "#define CAP_LAST_CAP %d\n", last }' "$here/../generator/cap_table.cpp" > "$work/table.h"
+     END { printf "#define CAP_LAST_CAP %d\n", last }' "$here/../generator/cap_table.h" > "$work/table.h"
 bits=$(sed -n 's/^#define __CAP_BITS *//p' "$golden")
 refused() {  # name sed-script: check_kernel.sh must fail on a doctored copy; its report in $report
     mkdir -p "$work/$1/linux"
@@ -40,9 +40,9 @@ cp -R "$here/../generator" "$here/../tools" "$work/repo"
 cp -R "$here/golden" "$work/repo/tests"
 run bash "$work/repo/tools/check_kernel.sh" --apply "$work/new/linux/capability.h"
 grep -q -F "$expected
-    {nullptr,                      -1}," "$work/repo/generator/cap_table.cpp" || fail "--apply: the rows are not in the table"
-grep -q -F '    {"cap_chown",                   0},' "$work/repo/generator/cap_table.cpp" || fail "--apply: the table is not aligned"
-c++ -std=c++17 "$work"/repo/generator/*.cpp -o "$work/tool"
+    {nullptr,                      -1}," "$work/repo/generator/cap_table.h" || fail "--apply: the rows are not in the table"
+grep -q -F '    {"cap_chown",                   0},' "$work/repo/generator/cap_table.h" || fail "--apply: the table is not aligned"
+c++ -std=c++17 "$work/repo/generator/main.cpp" -o "$work/tool"
 "$work/tool" | cmp -s - "$work/repo/tests/golden/capability_names.golden" || fail "--apply: the golden header is not the new tool's"
 run bash "$work/repo/tools/check_kernel.sh" "$installed"
 

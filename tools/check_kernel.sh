@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The capability_header authors
 # SPDX-License-Identifier: MIT
 #
-# Compares the capability table in generator/cap_table.cpp with a kernel's capability.h, reading
+# Compares the capability table in generator/cap_table.h with a kernel's capability.h, reading
 # both through the compiler: every capability of the kernel must be in the table with the kernel's
 # number, and every row up to the kernel's CAP_LAST_CAP must be the kernel's constant for its
 # number. Rows beyond CAP_LAST_CAP are capabilities of a newer kernel, and fine. When the kernel
@@ -20,7 +20,7 @@ apply=false
 if [ "${1:-}" = --apply ]; then apply=true; shift; fi
 header=${1:-/usr/include/linux/capability.h}
 read -ra cxx <<< "${CXX:-c++}"
-table=$root/generator/cap_table.cpp golden=$root/tests/golden/capability_names.golden
+table=$root/generator/cap_table.h golden=$root/tests/golden/capability_names.golden
 [ -f "$header" ] || { echo "check_kernel: no such file: $header (the kernel headers are in linux-libc-dev)" >&2; exit 2; }
 header=$(realpath "$header")
 work=$(mktemp -d)
@@ -43,7 +43,7 @@ int main() {
         std::printf("%d %s\n", static_cast<int>(row->number), row->name);
 }
 PROGRAM
-compile -I "$root/generator" "$work/table.cpp" "$table" -o "$work/table"
+compile -I "$root/generator" "$work/table.cpp" -o "$work/table"
 "$work/table" > "$work/table.txt"
 
 # The kernel's constants as "number NAME" lines: every object-like CAP_ macro, CAP_LAST_CAP too.
@@ -79,7 +79,7 @@ awk -v header="$header" -v add="$work/add" '
                 print number, numbers[number] > add
                 missing = missing "  " numbers[number] " " number "\n"
             }
-        if (differ != "") printf "FAIL: these rows of generator/cap_table.cpp differ from %s:\n%s", header, differ
+        if (differ != "") printf "FAIL: these rows of generator/cap_table.h differ from %s:\n%s", header, differ
         if (missing != "") printf "FAIL: %s has capabilities the table lacks:\n%s", header, missing
         if (differ != "") exit 1
         if (missing != "") exit 3
@@ -100,7 +100,7 @@ aligned() {
         }'
 }
 if ! $apply || [ "$status" != 3 ]; then
-    echo "Add these rows above the sentinel in generator/cap_table.cpp, or run tools/check_kernel.sh --apply:"
+    echo "Add these rows above the sentinel in generator/cap_table.h, or run tools/check_kernel.sh --apply:"
     aligned | grep -F -f <(awk '{ print "\"" $2 "\"" }' "$work/add")
     echo "The golden header changes with them: save the new tool's output as tests/golden/capability_names.golden."
     ! $apply || echo "check_kernel: nothing applied: --apply adds rows only to a table whose other rows agree"
@@ -109,12 +109,12 @@ fi
 aligned > "$work/rows"
 awk -v rows="$work/rows" '
     /^    \{("cap_[a-z0-9_]+",|nullptr,) *-?[0-9]+\},$/ { if (!done) { while ((getline line < rows) > 0) print line; done = 1 }; next }
-    { print }' "$table" > "$work/cap_table.cpp"
-cp "$work/cap_table.cpp" "$table"
-compile -O2 -I "$root/generator" "$table" "$root/generator/main.cpp" -o "$work/tool"
+    { print }' "$table" > "$work/cap_table.h"
+cp "$work/cap_table.h" "$table"
+compile "$root/generator/main.cpp" -o "$work/tool"
 if [ -d "$(dirname "$golden")" ]; then
     "$work/tool" > "$golden"
-    echo "check_kernel: added $(wc -l < "$work/add") rows to generator/cap_table.cpp and saved the golden header; review them with git diff"
+    echo "check_kernel: added $(wc -l < "$work/add") rows to generator/cap_table.h and saved the golden header; review them with git diff"
 else
-    echo "check_kernel: added $(wc -l < "$work/add") rows to generator/cap_table.cpp; review them with git diff"
+    echo "check_kernel: added $(wc -l < "$work/add") rows to generator/cap_table.h; review them with git diff"
 fi
