@@ -4,59 +4,102 @@
 #
 # Makes capability_names.h for every build system that carries this project, and holds, once for
 # all of them, what they check and what they say: whether a program runs on this build machine,
-# the packaged tool's path, that a header is complete, which C++ compiler builds the tool.
-#   sh capability_names.sh [-o HEADER] packaged NAME PATH
-#       runs the packaged tool PATH, which the build calls NAME (CAPABILITY_HEADER_EXECUTABLE)
-#   sh capability_names.sh [-o HEADER] compile CXX_FOR_BUILD [FLAGS...]
-#       builds capability_header_gen with CXX_FOR_BUILD (when empty, the one `cxx` finds) and
-#       FLAGS, and runs it
-#   sh capability_names.sh [-o HEADER] make EXECUTABLE CXX_FOR_BUILD [FLAGS...]
-#       for make's rules: packaged CAPABILITY_HEADER_EXECUTABLE when EXECUTABLE is not empty,
-#       else compile
-#   sh capability_names.sh [-o HEADER] run COMMAND...
-#       runs a tool that the build made, or an emulator that runs it
-#   sh capability_names.sh cxx [CXX]
-#       prints the C++ compiler for the build machine: CXX when not empty, else c++, g++ or
-#       clang++ on PATH
-#   sh capability_names.sh probe CXX_FOR_BUILD [FLAGS...]
-#       checks that the compiler builds a C++17 program that runs here, and prints the compiler
-#   sh capability_names.sh machine PROGRAM
-#       names the machine that the ELF program PROGRAM is for
-#   sh capability_names.sh [-o HEADER] stale FOLDER...
-#       refuses a capability_names.h in the folders of sources that include the header, other
-#       than HEADER's: the compiler would take it before the one the build makes
-#   sh capability_names.sh record EXECUTABLE SRCDIR
-#       for automake's rules: checks the path of the packaged tool EXECUTABLE, if any, and
-#       SRCDIR as stale does, and writes capability_names.tool, naming it, when that changes
-# HEADER is capability_names.h in the current folder unless given. capability_header_gen and
-# capability_names.stamp, which names the tool that made the header, go beside it. A tool that
-# runs longer than CAPABILITY_HEADER_TIMEOUT seconds (60) is stopped. Exit status: 0 done, 1 the
-# tool failed or does not run here, or anything else, 2 the compiler or its flags fail, 3 the
-# compiler builds programs for another machine.
+# the packaged tool's path, that a header is complete, which C++ compiler builds the tool, and
+# that no other capability_names.h is found before the header.
+#
+#   sh capability_names.sh [OPTION...] ACTION ARGUMENT... [-- SOURCE...]
+#     compile CXX CPPFLAGS CXXFLAGS LDFLAGS
+#         builds capability_header_gen with the C++ compiler CXX (when empty: c++, g++ or clang++ on
+#         PATH) and the flags, and runs it. Each of the four is split into words as the shell
+#         splits them, quotes and backslashes included, with no expansions.
+#     packaged NAME PATH
+#         runs the packaged tool PATH, which the build calls NAME (CAPABILITY_HEADER_EXECUTABLE)
+#     installed CFLAGS
+#         copies the capability_names.h of an installed copy, from the first -I folder of CFLAGS
+#         (pkg-config's) that has one
+#     make CFLAGS EXECUTABLE CXX CPPFLAGS CXXFLAGS LDFLAGS
+#         for make's rules: installed when CFLAGS is not empty, else packaged
+#         CAPABILITY_HEADER_EXECUTABLE when EXECUTABLE is not empty, else compile
+#     run COMMAND...
+#         runs a tool that the build made, or an emulator that runs it
+#     stale
+#         only checks the SOURCEs
+#     probe CXX CPPFLAGS CXXFLAGS LDFLAGS
+#         checks that the compiler builds a C++17 program that runs here, and prints the compiler
+#     machine PROGRAM
+#         names the machine that the ELF program PROGRAM is for
+#   -o HEADER   the header; capability_names.h in the current folder unless given
+#   -t SECONDS  how long a tool may run; else CAPABILITY_HEADER_TIMEOUT, else 60
+#   -T FOLDER   where capability_header_gen is built and kept, for every header of a package;
+#               the header's folder unless given
+#   -b FOLDER   the folder that relative SOURCEs are in; the current folder unless given
+#   -c FILE     a compile database (compile_commands.json), whose sources compiled with the
+#               header's folder on their include path are checked as SOURCEs are, and so are the
+#               include folders searched before it
+#   SOURCE      a source that includes the header, or its folder: a capability_names.h beside it,
+#               which the compiler would find first, is refused, unless it is the header that this
+#               build made
+#
+# Nothing is decided by dates. The header's record, capability_names.stamp beside it, holds what
+# made it: the action, its arguments and the checksums of what it read (our sources and this
+# script, or the packaged tool, or the installed header). While the header is there and they are
+# the same, nothing is run, so every build may call this script: its cost is then one cksum.
+# capability_header_gen keeps a record of its own, capability_header_gen.stamp, so that the
+# headers of several folders share one compile.
 #
 # Several makes may run this in one folder at once: sub-makes under -j, another folder's make
 # asking for the header, two makes run by hand. So each writes every file under a name of its own
 # and renames it into place: nothing runs a program being written, and no make removes or takes
 # another's temporary file. The header is replaced only when its bytes change, so that a rebuilt
 # tool recompiles nothing. A failed run leaves no header.
-set -u
-here=$(dirname "$0")
-header=capability_names.h
-if [ "${1:-}" = -o ]; then header=$2 && shift 2; fi
-folder=$(dirname "$header")
-tool=$folder/capability_header_gen.$$.tmp
-output=$header.$$.tmp
-stamp=$folder/capability_names.stamp.$$.tmp
-trap 'rm -f "$tool" "$tool.cpp" "$output" "$stamp"' EXIT
-trap 'exit 1' HUP INT TERM
+#
+# Exit status: 0 done, 1 the tool failed or does not run here, or anything else, 2 the compiler or
+# its flags fail, 3 the compiler builds programs for another machine, 4 no compiler was found.
+set -uf
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+# The copy's folder without "..", so that the checksums' names and what the script says are the
+# same from every folder that reaches it.
+case /$here/ in */../* | */./*) here=$(cd "$here" && pwd) ;; esac
+header=capability_names.h tools="" base=. database=""
+bound=${CAPABILITY_HEADER_TIMEOUT:-60}
+nl='
+'
+while :; do
+    case ${1:-} in
+    -o) header=$2 ;;
+    -t) bound=$2 ;;
+    -T) tools=$2 ;;
+    -b) base=$2 ;;
+    -c) database=$2 ;;
+    *) break ;;
+    esac
+    shift 2
+done
+case $header in */*) folder=${header%/*} ;; *) folder=. ;; esac
+tools=${tools:-$folder}
+record=$folder/capability_names.stamp tool_record=$tools/capability_header_gen.stamp
+tool=$tools/capability_header_gen.$$.tmp output=$header.$$.tmp said=$header.$$.err.tmp
+trap 'cleanup' EXIT
+trap 'exit 130' INT
+trap 'exit 143' HUP TERM
+
+cleanup() {
+    for file in "$tool" "$tool.cpp" "$output" "$said"; do
+        [ ! -e "$file" ] || rm -f "$file"
+    done
+}
 
 # Says MESSAGE, with what the tool said, leaves no header and exits with STATUS.
 fail() {  # status message
     printf '%s\n' "$2" >&2
     [ -z "${errors:-}" ] || printf '%s\n' "$errors" >&2
-    [ -z "$header" ] || rm -f "$header"
+    if [ -n "$header" ] && [ -e "$header" ]; then rm -f "$header" "$record"; fi
     exit "$1"
 }
+
+case $bound in
+'' | *[!0-9]* | 0 | 00* | ???????*) fail 1 "CAPABILITY_HEADER_TIMEOUT ($bound) must be a positive whole number of seconds, at most 999999." ;;
+esac
 
 # Prints the class, byte order and machine of the ELF program FILE, as three numbers, or fails
 # when FILE is not one.
@@ -85,30 +128,58 @@ describe() {  # "class byte-order machine"
     if [ "$2" = 2 ]; then echo ", big-endian)"; else echo ", little-endian)"; fi
 }
 
-# The tool runs in a few milliseconds, under an emulator too; one that hangs is stopped after
-# this many seconds, by `timeout` where there is one.
-bound=${CAPABILITY_HEADER_TIMEOUT:-60}
-bounded() {  # command...
-    if command -v timeout > /dev/null; then timeout "$bound" "$@"; else "$@"; fi
+# Returns 0, with $why saying so, when FILE is an ELF program for another machine than /bin/sh's,
+# a program known to run here. One cmp tells: bytes 1 to 4 of an ELF file are its magic, 5 and 6
+# its class and byte order, 19 and 20 its machine.
+foreign() {  # file
+    other=false
+    while read -r position _; do
+        case $position in
+        [1-4]) return 1 ;;
+        5 | 6 | 19 | 20) other=true ;;
+        esac
+    done << EOF
+$(cmp -l -n 20 "$1" /bin/sh 2> /dev/null)
+EOF
+    $other && own=$(elf "$1") && machine=$(elf /bin/sh) || return 1
+    why="is a program for $(describe "$own"), and this build machine runs programs for $(describe "$machine")"
 }
 
-# Runs COMMAND with its output in $output, what it says in $errors and its exit status in
-# $status. Returns 1, with $why saying so, when its program is for another machine than /bin/sh's,
-# a program known to run here, and does not run here; otherwise 0.
-start() {  # command...
+# Runs COMMAND with no input, its output in $output and what it says in $errors, stopped after
+# $bound seconds (by GNU timeout, which --foreground leaves in the build's process group, so that
+# Ctrl-C reaches the tool) and when it writes more than 1 MiB, which no header needs. Sets $status.
+limited() {  # command...
+    exec 9>&2 2> /dev/null
+    (
+        # shellcheck disable=SC3045  # dash, bash and BusyBox take -c
+        ulimit -c 0
+        ulimit -f 2048
+        exec "$@" < /dev/null > "$output" 2> "$said"
+    )
+    status=$?
+    exec 2>&9 9>&-
     errors=""
-    if ! own=$(elf "$1") || ! machine=$(elf /bin/sh) || [ "$own" = "$machine" ]; then
-        errors=$(bounded "$@" 2>&1 > "$output")
-        status=$?
+    if [ -s "$said" ]; then errors=$(head -c 4096 "$said"); fi
+}
+bounded() {  # command...
+    if ! command -v timeout > /dev/null; then limited "$@" && return; fi
+    limited timeout --foreground -k 5 "$bound" "$@"
+    # BusyBox's timeout has no --foreground, and leaves the tool in the build's process group.
+    case $status:$errors in 1:*foreground*) limited timeout -k 5 "$bound" "$@" ;; esac
+}
+
+# Runs COMMAND into $output, and sets $status. Returns 1, with $why saying so, when its program is
+# for another machine than /bin/sh's and does not run here; otherwise 0.
+start() {  # command...
+    if ! foreign "$1"; then
+        bounded "$@"
         return 0
     fi
     # Another machine's program may still run here: a 32-bit one on a 64-bit kernel, or through an
     # emulator registered with binfmt_misc. A run decides, by bash: where the kernel cannot start
     # the program, sh would read it as a script, and bash says 126 instead.
-    why="is a program for $(describe "$own"), and this build machine runs programs for $(describe "$machine")"
     command -v bash > /dev/null || return 1
-    errors=$(bounded bash -c 'exec "$@"' capability_names.sh "$@" 2>&1 > "$output")
-    status=$?
+    bounded bash -c 'exec "$@"' capability_names.sh "$@"
     [ "$status" != 126 ] && return 0
     errors=""
     return 1
@@ -121,86 +192,224 @@ run_tool() {  # command...
     */*) [ -x "$1" ] || { why="cannot be run: $1 is not an executable file"; return 2; } ;;
     esac
     start "$@" || return 1
+    judge
+}
+
+# Runs PROGRAM, the capability_header_gen that this script built, into $output, as run_tool does,
+# with what it says shown as it comes: a program of ours, which needs no time bound, and for
+# another machine only when it cannot run, which the shell says with 126.
+run_own() {  # program
+    (
+        # shellcheck disable=SC3045  # dash, bash and BusyBox take -c
+        ulimit -c 0
+        ulimit -f 2048
+        exec "$1"
+    ) < /dev/null > "$output"
+    status=$? errors=""
+    [ "$status" != 126 ] || ! foreign "$1" || return 1
+    judge
+}
+
+# Says, from $status and $output, whether a tool made a complete header, as run_tool does.
+judge() {
     case $status in
     0) ;;
     124) why="did not finish within $bound seconds, and was stopped"; return 2 ;;
-    129 | 1[3-9]? | 2[0-4]?) why="crashed (signal $(kill -l "$status"))"; return 2 ;;
-    *) why="exited with status $status"; return 2 ;;
+    *)
+        roomy "$folder" || fail 1 "capability_names.h was not generated: the build folder $(cd "$folder" && pwd) cannot take it."
+        signal=""
+        [ "$status" -le 128 ] || signal=$( (kill -l "$status") 2> /dev/null)
+        case $signal in
+        XFSZ) why="wrote more than 1 MiB, which no header is, and was stopped" ;;
+        INT | TERM | HUP) exit "$status" ;;
+        [A-Z]*) why="crashed (signal $signal)" ;;
+        *) why="exited with status $status" ;;
+        esac
+        return 2 ;;
     esac
-    [ "$(tail -n 1 "$output")" = "/* END OF FILE */" ] && [ -z "$(tail -c 1 "$output")" ] && return 0
+    [ "$(tail -c 18 "$output")" = "/* END OF FILE */" ] && return 0
     why="exited with status 0 but did not write a complete header"
     return 2
 }
 
-# Saves $output as the header, which TOOL made, with the stamp that names it.
-save() {  # tool
-    [ -z "$errors" ] || printf '%s\n' "$errors" >&2
-    if cmp -s "$output" "$header"; then rm -f "$output"; else mv -f "$output" "$header"; fi
-    printf '%s\n' "$1" > "$stamp" && mv -f "$stamp" "$folder/capability_names.stamp"
+# The record of what makes the header: KIND with the checksums of FILES, one cksum for all, in
+# $current; $made says whether the header is there with that record.
+measure() {  # kind file...
+    kind=$1
+    shift
+    current="$kind$nl$(cksum "$@" 2> /dev/null)" || current=missing
+    recorded=""
+    if [ -e "$header" ] && [ -e "$record" ]; then
+        while IFS= read -r line; do recorded="$recorded$nl$line"; done < "$record"
+    fi
+    [ "$recorded" = "$nl$current" ] && made=true || made=false
 }
 
-# Prints CXX, or when it is empty the first of c++, g++ and clang++ on PATH.
-find_cxx() {  # [cxx]
-    if [ -n "${1:-}" ]; then echo "$1" && return 0; fi
-    for cxx in c++ g++ clang++; do
-        command -v "$cxx" && return 0
+# Saves $output as the header, and its record.
+save() {
+    [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+    if [ -e "$header" ] && cmp -s "$output" "$header"; then rm -f "$output"; else mv -f "$output" "$header"; fi
+    printf '%s\n' "$current" > "$record"
+}
+
+# Sets $quoted to WORD quoted for eval.
+quote() {  # word
+    rest=$1 quoted="'"
+    while :; do
+        case $rest in
+        *\'*) quoted="$quoted${rest%%\'*}'\\''" && rest=${rest#*\'} ;;
+        *) break ;;
+        esac
     done
-    fail 2 "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one, or CAPABILITY_HEADER_EXECUTABLE to a capability_header built for this machine."
+    quoted="$quoted$rest'"
+}
+
+# Sets $words to the words of VALUE, given as NAME, each quoted for eval: split as the shell splits
+# them, quotes and backslashes too, with no expansions; a quote without its pair is refused.
+split_words() {  # name value
+    words=""
+    case $2 in
+    *[\'\"\\]*)
+        list=$(printf '%s\n' "$2" | LC_ALL=C xargs printf '%s\n' 2> /dev/null) ||
+            fail 1 "$1 ($2) has a quote without its pair; quote a path that holds one, as in \"/opt/it's/g++\"."
+        IFS=$nl ;;
+    *) list=$2 ;;
+    esac
+    for word in $list; do
+        quote "$word"
+        words="$words $quoted"
+    done
+    unset IFS
+}
+
+# Sets $cxx to CXX, or when it is empty the first of c++, g++ and clang++ on PATH, $command to it
+# and $flags to the flags, each quoted for eval, and $shown to them as they were given.
+compiler() {  # cxx cppflags cxxflags ldflags
+    cxx=$1
+    if [ -z "$cxx" ]; then
+        for cxx in c++ g++ clang++ ""; do
+            [ -z "$cxx" ] || ! cxx=$(command -v "$cxx") || break
+        done
+        [ -n "$cxx" ] || fail 4 "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one, or CAPABILITY_HEADER_EXECUTABLE to a capability_header built for this machine."
+    fi
+    split_words CXX_FOR_BUILD "$cxx"
+    command=$words flags="" shown_flags=""
+    for name in CPPFLAGS_FOR_BUILD CXXFLAGS_FOR_BUILD LDFLAGS_FOR_BUILD; do
+        shift
+        split_words "$name" "$1"
+        flags="$flags$words" shown_flags="$shown_flags${1:+ $1}"
+    done
+    shown_flags=${shown_flags# }
+    shown="$cxx -std=c++17${shown_flags:+ $shown_flags}"
 }
 
 # Refuses PATH, a packaged tool that the build calls NAME, unless it is the absolute path of a
-# file. Make cannot take a path with a space, which make's rules refuse too (SPACES "no").
-check_path() {  # name path [spaces]
-    said="$1 ($2)"
+# file.
+check_path() {  # name path
+    what="$1 ($2)"
     case $2 in
     /*) ;;
-    *) fail 1 "$said must be the absolute path of a capability_header built for the build machine." ;;
+    *) fail 1 "$what must be the absolute path of a capability_header built for the build machine." ;;
     esac
-    case ${3:-}$2 in
-    no*" "*) fail 1 "$said has a space in its path, which make cannot take; name the tool by a path without one." ;;
-    esac
-    [ -e "$2" ] || fail 1 "$said does not exist."
-    [ ! -d "$2" ] || fail 1 "$said is a folder, not a capability_header built for the build machine."
+    [ -e "$2" ] || fail 1 "$what does not exist."
+    [ ! -d "$2" ] || fail 1 "$what is a folder, not a capability_header built for the build machine."
 }
 
-packaged() {  # name path [spaces]
+packaged() {  # name path
     check_path "$@"
-    echo "capability_header: running $said"
+    measure "packaged $2" "$2"
+    ! $made || return 0
+    echo "capability_header: running $what"
     run_tool "$2"
     case $? in
-    1) fail 1 "$said does not run on this build machine: it $why. Build it with a compiler for the build machine." ;;
-    2) fail 1 "capability_names.h was not generated: $said $why." ;;
+    1) fail 1 "$what does not run on this build machine: it $why. Build it with a compiler for the build machine." ;;
+    2) fail 1 "capability_names.h was not generated: $what $why." ;;
     esac
-    save "$2"
+    save
 }
 
-compile() {  # cxx flags...
-    cxx=$(find_cxx "${1:-}") || exit 2
-    [ $# = 0 ] || shift
-    echo "capability_header $(cat "$here/VERSION") from $here"
-    echo "$cxx -std=c++17 $* -o capability_header_gen"
-    # shellcheck disable=SC2086  # CXX_FOR_BUILD may carry arguments: ccache g++
-    errors=$($cxx -std=c++17 "$@" "$here/generator/cap_table.cpp" "$here/generator/main.cpp" -o "$tool" 2>&1) ||
-        not_built "$@"
-    [ -z "$errors" ] || printf '%s\n' "$errors" >&2
-    run_tool "$tool"
+installed() {  # cflags
+    cflags=$1 flag=""
+    split_words CAPABILITY_NAMES_CFLAGS "$cflags"
+    eval "set -- $words"
+    for flag in "$@"; do
+        case $flag in -I?*) [ ! -f "${flag#-I}/capability_names.h" ] || break ;; esac
+        flag=""
+    done
+    [ -n "$flag" ] || fail 1 "CAPABILITY_NAMES_CFLAGS ($cflags) names no folder with capability_names.h: pkg-config found an installed copy of capability_header that is not whole. Reinstall it, or empty CAPABILITY_NAMES_CFLAGS to build the header here."
+    found=${flag#-I}/capability_names.h
+    measure "installed $found" "$found"
+    ! $made || return 0
+    errors=""
+    [ "$(tail -c 18 "$found")" = "/* END OF FILE */" ] || fail 1 "$found, the header of an installed copy of capability_header, is not complete. Reinstall it."
+    cp "$found" "$output" || fail 1 "capability_names.h was not copied from $found."
+    save
+}
+
+# Builds capability_header_gen in the tools folder, unless the one there was built by the same
+# compiler, flags and sources, and runs it.
+compile() {  # cxx cppflags cxxflags ldflags
+    compiler "$@"
+    source=$here/generator/main.cpp
+    set -- "$here"/generator/cap_table.h "$here"/generator/slot_index.h "$here"/generator/header_writer.h
+    measure "compile $command|$flags" "$source" "$@" "$here/capability_names.sh"
+    ! $made || return 0
+    recorded=""
+    if [ -e "$tools/capability_header_gen" ] && [ -e "$tool_record" ]; then
+        while IFS= read -r line; do recorded="$recorded$nl$line"; done < "$tool_record"
+    fi
+    if [ "$recorded" != "$nl$current" ]; then
+        read -r version < "$here/VERSION"
+        echo "capability_header $version from $here: $shown -o capability_header_gen"
+        # The tool needs nothing of the compiler's own libraries: linked statically, it is linked
+        # faster, and runs where they are not on the loader's path. Where the compiler has no
+        # static libraries, it is linked as usual.
+        build "-static-libstdc++ -static-libgcc" || build "" || not_built
+        [ -z "$errors" ] || printf '%s\n' "$errors" >&2
+    fi
+    run_own "${built:-$tools/capability_header_gen}"
     case $? in
     1) fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: the capability_header_gen it built $why. Set CXX_FOR_BUILD to a C++ compiler for this machine." ;;
     2) fail 1 "capability_names.h was not generated: capability_header_gen $why." ;;
     esac
-    mv -f "$tool" "$folder/capability_header_gen"
-    save capability_header_gen
+    if [ -n "${built:-}" ]; then
+        mv -f "$tool" "$tools/capability_header_gen"
+        printf '%s\n' "$current" > "$tool_record"
+    fi
+    save
 }
 
-# Says why capability_header_gen was not built, from $errors, the compiler's output: the build
-# folder, when it cannot take the file; the compiler or its flags, when they do not build a C++17
-# test program either; else what the compiler says first.
-not_built() {  # flags...
-    line=$(printf '%s\n' "$errors" | grep -E 'No space left|Disk quota' | sed 1q)
-    if [ -z "$line" ] && ! (: > "$stamp") 2> /dev/null; then line="no file can be written there"; fi
-    [ -z "$line" ] || fail 1 "capability_header_gen was not built: the build folder $(cd "$folder" && pwd) cannot take it: $line"
-    (probe "$cxx" "$@") > /dev/null || exit
+# Compiles $source into $tool with the compiler and flags, and LINK; its words in $errors, in
+# English whatever the locale, since they are read.
+build() {  # link
+    errors=$(eval "LC_ALL=C $command -std=c++17 $flags $1 \"\$source\" -o \"\$tool\"" 2>&1) && built=$tool
+}
+
+# Says why capability_header_gen was not built, from $errors, the compiler's output: a folder
+# that cannot take its files, the build folder or the temporary folder; the compiler or its flags,
+# when they do not build a C++17 test program either; else what the compiler says first.
+not_built() {
+    full "capability_header_gen was not built"
+    (probe) > /dev/null || exit
     fail 1 "CXX_FOR_BUILD ($cxx) builds a C++17 program, but not capability_header_gen: $(first_error)"
+}
+
+# Fails with WHAT when $errors say that a folder is full or read-only, naming it, or when the
+# tools folder takes no more than an empty file: a full disk still takes one.
+full() {  # what
+    line=$(printf '%s\n' "$errors" | grep -E 'No space left|Disk quota|Read-only file system' | sed 1q)
+    temporary=${TMPDIR:-/tmp}
+    case $line in
+    *"${temporary%/}/"*) fail 1 "$1: the temporary folder $temporary (TMPDIR) cannot take the compiler's files: $line" ;;
+    esac
+    roomy "$tools" || line="it takes no more files"
+    [ -z "$line" ] || fail 1 "$1: the build folder $(cd "$tools" && pwd) cannot take it: $line"
+}
+
+# Returns 1 when FOLDER cannot take a few kilobytes, as much as a header, in a file of ours.
+roomy() {  # folder
+    if [ "$1" = "$folder" ]; then file=$said; else file=$tool; fi
+    printf '%4096s' '' 2> /dev/null > "$file"
 }
 
 # The compiler's first error in $errors, or its first line.
@@ -208,50 +417,103 @@ first_error() {
     printf '%s\n' "$errors" | grep -i 'error' | sed 1q | grep . || printf '%s\n' "$errors" | sed 1q
 }
 
-probe() {  # cxx flags...
-    cxx=$(find_cxx "${1:-}") || exit 2
-    [ $# = 0 ] || shift
-    printf '#if __cplusplus < 201703L\n#error C++17 is needed\n#endif\nint main() { return 0; }\n' > "$tool.cpp"
-    # shellcheck disable=SC2086  # CXX_FOR_BUILD may carry arguments
-    errors=$($cxx -std=c++17 "$@" "$tool.cpp" -o "$tool" 2>&1) ||
-        fail 2 "CXX_FOR_BUILD ($cxx) does not build a C++17 program${*:+ with the flags \"$*\"}: $(first_error). Set CXX_FOR_BUILD to a C++17 compiler for this machine, and CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD to flags it takes."
+probe() {
+    printf '#if __cplusplus < 201703L\n#error C++17 is needed\n#endif\nint main() { return 0; }\n' > "$tool.cpp" ||
+        fail 1 "the build folder $(cd "$tools" && pwd) cannot take a file."
+    source=$tool.cpp
+    if ! build ""; then
+        full "CXX_FOR_BUILD ($cxx) was not checked"
+        fail 2 "CXX_FOR_BUILD ($cxx) does not build a C++17 program${shown_flags:+ with the flags \"$shown_flags\"}: $(first_error). Set CXX_FOR_BUILD to a C++17 compiler for this machine, and CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD to flags it takes."
+    fi
     start "$tool" ||
         fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: they are programs for ${why#is a program for }. Set CXX_FOR_BUILD to a C++ compiler for this machine."
     [ "$status" = 0 ] || fail 3 "CXX_FOR_BUILD ($cxx) builds programs that do not run on this build machine: its test program exited with status $status."
     echo "$cxx"
 }
 
-# Refuses a capability_names.h in FOLDERS, other than the header's own folder.
-stale() {  # folder...
-    for dir in "$@"; do
-        [ -e "$dir/capability_names.h" ] && [ "$(cd "$dir" && pwd -P)" != "$(cd "$folder" && pwd -P)" ] &&
-            fail 1 "$dir/capability_names.h lies beside sources that include capability_names.h, and the compiler takes it before the one this build makes. Remove it (make clean does, where our Make rules made it): this build generates the header."
-    done
-    return 0
+# Refuses a capability_names.h beside SOURCE, or in it when it is a folder, other than the header
+# this build made.
+stale() {  # source
+    case $1 in /*) dir=$1 ;; *) dir=${base%/}/$1 && dir=${dir#./} && dir=${dir%/.} ;; esac
+    if [ ! -d "$dir" ]; then
+        case $dir in */*) dir=${dir%/*} ;; *) dir=. ;; esac
+    fi
+    [ -e "$dir/capability_names.h" ] || return 0
+    if [ -e "$record" ] && [ "$(cd "$dir" && pwd -P)" = "$(cd "$folder" && pwd -P)" ]; then return 0; fi
+    header=""
+    fail 1 "$dir/capability_names.h is found before the header that capability_header makes, by sources that include capability_names.h: it lies beside them, or in an include folder searched first. Remove it (make clean does, where our Make rules made it): the build makes the header."
 }
 
-# Writes capability_names.tool, naming the packaged tool EXECUTABLE, when that changes, so that
-# the rules make the header again with another tool; checks the path and SRCDIR first.
-record() {  # executable srcdir
-    [ -z "$1" ] || check_path CAPABILITY_HEADER_EXECUTABLE "$1" no
-    header="" && stale "$2"
-    printf '%s\n' "$1" > "$stamp"
-    if cmp -s "$stamp" capability_names.tool; then rm -f "$stamp"; else mv -f "$stamp" capability_names.tool; fi
+# The folders of the sources in the compile database that have the header's folder on their
+# include path, and the include folders searched before it, one a line.
+database_folders() {
+    [ -f "$database" ] || return 0
+    awk -v ours="-I$folder" '
+        function value(line) { sub(/^[^:]*: *"/, "", line); sub(/",?[ \t\r]*$/, "", line); gsub(/\\"/, "", line); return line }
+        /^ *"directory":/ { directory = value($0) }
+        /^ *"command":/ { command = value($0) }
+        /^ *"file":/ { file = value($0) }
+        /^ *}/ {
+            n = split(command, word, " "); before = ""
+            for (i = 1; i <= n; i++) {
+                if (word[i] == ours) {
+                    sub(/\/[^\/]*$/, "", file); print (file ~ /^\// ? "" : directory "/") file
+                    print before; break
+                }
+                if (word[i] ~ /^-I./) before = before (before == "" ? "" : "\n") (word[i] ~ /^-I\// ? "" : directory "/") substr(word[i], 3)
+            }
+        }' "$database" | sort -u
 }
 
-mkdir -p "$folder"
+# The arguments before --, quoted for eval; the SOURCEs after it are checked first, whatever the
+# action, and so are the compile database's.
+arguments=""
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    quote "$1"
+    arguments="$arguments $quoted"
+    shift
+done
+[ $# = 0 ] || shift
+if [ -n "$database" ]; then
+    folders=$(database_folders)
+    IFS=$nl
+    # shellcheck disable=SC2086  # one folder a line
+    set -- "$@" $folders
+    unset IFS
+fi
+for source in "$@"; do stale "$source"; done
+eval "set -- $arguments"
+case ${1:-} in
+compile | probe) [ $# = 5 ] || set -- "$1" "${2:-}" "${3:-}" "${4:-}" "${5:-}" ;;
+esac
+case ${1:-} in
+stale | machine) ;;
+*) if [ ! -d "$folder" ] || [ ! -d "$tools" ]; then mkdir -p "$folder" "$tools"; fi ;;
+esac
 case ${1:-} in
 packaged) packaged "$2" "$3" ;;
+installed) installed "$2" ;;
 compile) shift && compile "$@" ;;
-make) if [ -n "$2" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$2" no; else shift 2 && compile "$@"; fi ;;
+make)
+    shift
+    if [ -n "$1" ]; then installed "$1"
+    elif [ -n "$2" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$2"
+    else shift 2 && compile "$@"; fi ;;
 run)
     shift
-    run_tool "$@" || fail 1 "capability_names.h was not generated: $* $why."
-    save "$*" ;;
-cxx) header="" && find_cxx "${2:-}" ;;
-probe) header="" && shift && probe "$@" ;;
+    case $# in 0) exit 2 ;; esac
+    program=""
+    eval "program=\${$#}"
+    measure "run $*" "$program"
+    if $made; then
+        # The record is the build step's output, which says that the header is this tool's.
+        printf '%s\n' "$current" > "$record"
+    else
+        run_tool "$@" || fail 1 "capability_names.h was not generated: $* $why."
+        save
+    fi ;;
+stale) ;;
+probe) shift && compiler "$@" && header="" && probe ;;
 machine) if own=$(elf "$2"); then describe "$own"; else exit 1; fi ;;
-stale) header="" && shift && stale "$@" ;;
-record) record "$2" "$3" ;;
-*) echo "usage: capability_names.sh [-o HEADER] packaged|compile|make|run|cxx|probe|machine|stale|record ..." >&2 && exit 2 ;;
+*) echo "usage: capability_names.sh [-o HEADER] [-t SECONDS] [-T FOLDER] [-b FOLDER] [-c FILE] compile|packaged|installed|make|run|stale|probe|machine ... [-- SOURCE...]" >&2 && exit 2 ;;
 esac

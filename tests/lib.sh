@@ -18,7 +18,7 @@ skipped() {
 }
 skip() { skipped "$@"; exit 77; }
 # Runs a command with its output kept in a log that is shown only when it fails.
-run() { "$@" > "$work/log" 2>&1 || fail "$*: $(cat "$work/log")"; }
+run() { "$@" > "$work/log" 2>&1 || fail "$*: $(< "$work/log")"; }
 # Fails unless FILE is a program for MACHINE, as `file` names it (x86-64, aarch64).
 program_for() { file -L "$1" | grep -q "$2" || fail "not a program for $2: $(file -L "$1")"; }
 # The machine that /bin/sh, a program known to run here, is for, as `file` names it (x86-64).
@@ -41,18 +41,24 @@ stand_in() {
 export CAPABILITY_HEADER_TIMEOUT=3
 crashing_tool() { stand_in crashing 'kill -SEGV $$'; }
 hanging_tool() { stand_in hanging 'exec sleep 600'; }
-# Prints a folder for PATH with this machine's programs but COMMANDS, as on a machine without them.
+# Prints a folder for PATH with the programs of every folder on PATH but COMMANDS, as on a
+# machine without them. It takes /bin's too, which a machine without merged /usr keeps apart.
 path_without() {  # commands...
-    local names="$*" program
+    local names=" $* " folder program
     local dir=$work/without-${names// /-}
     if [ ! -d "$dir" ]; then
         mkdir "$dir"
-        for program in /usr/bin/*; do
-            [[ " $* " == *" ${program##*/} "* ]] || ln -s "$program" "$dir/"
+        local IFS=:
+        for folder in $PATH; do
+            for program in "$folder"/*; do
+                [[ $names == *" ${program##*/} "* ]] || [ -e "$dir/${program##*/}" ] || ln -s "$program" "$dir/"
+            done
         done
     fi
     echo "$dir"
 }
+# The build machine as configure's --build names it, read before a test takes uname from PATH.
+build_triplet=$(uname -m)-pc-linux-gnu
 # Skips unless every command named is installed.
 require() {
     local missing=() command
@@ -70,7 +76,7 @@ require_carried() {  # package (whose command has the same name)
 # Fails unless LOG, the output of a make with nothing to do, shows no command run: only make's own
 # lines, and the makes it starts in other folders or for other goals.
 ran_nothing() {  # log
-    ! grep -Ev '^(Making .* in |make(\[[0-9]+\])?: |make( .*)?$)' "$1" | grep -q . || fail "make ran something: $(cat "$1")"
+    ! grep -Ev '^(Making .* in |make(\[[0-9]+\])?: |make( .*)?$)' "$1" | grep -q . || fail "make ran something: $(< "$1")"
 }
 # Copies PROGRAM, a packaged tool, to a path without spaces, which make cannot take in a
 # prerequisite, and prints that path.
@@ -78,25 +84,42 @@ packaged_tool() { cp "$1" "$work/capability_header" && echo "$work/capability_he
 # Fails unless HEADER is the golden header, with no temporary file left beside it; WHEN says which.
 golden_header() {  # header when
     cmp -s "$golden" "$1" || fail "$2: $1 is not the golden header"
-    [ -z "$(find "$(dirname "$1")" -maxdepth 1 -name '*.tmp')" ] || fail "$2: temporary files left beside $1"
+    [ -z "$(find "$(dirname "$1")" -maxdepth 1 -name '*.tmp*')" ] || fail "$2: temporary files left beside $1"
 }
 # A failed run must leave neither the header nor a temporary file of it.
 no_header() {
     local file
-    for file in "$1" "$1.tmp" "$1".*.tmp; do [ ! -e "$file" ] || fail "a failed run left $file behind"; done
+    for file in "$1" "$1".*.tmp; do [ ! -e "$file" ] || fail "a failed run left $file behind"; done
 }
-# An install of this project puts in PREFIX only bin/capability_header, which prints the golden
-# header, and its manual page; a consumer's install puts nothing of ours there.
+# An install of this project puts in PREFIX only the tool, its manual page, the golden header in an
+# include folder of its own, the CMake package and capability_names.pc; a consumer's install puts
+# nothing of ours there.
 check_install() {  # prefix tool|nothing
     local files
     files=$(if [ -d "$1" ]; then cd "$1" && find . -type f -o -type l | sort; fi)
     if [ "$2" = tool ]; then
         [ "$files" = "./bin/capability_header
-./share/man/man1/capability_header.1" ] || fail "the install has more or less than the tool and its manual page: $files"
+./include/capability_header/capability_names.h
+./share/cmake/capability_header/capability_header-config-version.cmake
+./share/cmake/capability_header/capability_header-config.cmake
+./share/cmake/capability_header/capability_header_add_to.cmake
+./share/cmake/capability_header/capability_names.sh
+./share/man/man1/capability_header.1
+./share/pkgconfig/capability_names.pc" ] || fail "the install has more or less than the tool, its manual page, the header and its packages: $files"
         "$1/bin/capability_header" | cmp -s - "$golden" || fail "the installed tool does not print the golden header"
+        cmp -s "$1/include/capability_header/capability_names.h" "$golden" || fail "the installed header is not the golden one"
     elif grep -q capability <<< "$files"; then
         fail "a consumer's install has files of ours: $files"
     fi
+}
+# This project installed into a prefix of the test's own by CMake, once, for the libraries that
+# take an installed copy; prints the prefix.
+installed_copy() {
+    local prefix=$work/installed
+    [ -d "$prefix" ] || { cmake -S "$repo" -B "$work/installed-build" -DCMAKE_INSTALL_PREFIX="$prefix" -DCAPABILITY_HEADER_EXAMPLES=OFF &&
+        cmake --build "$work/installed-build" && cmake --install "$work/installed-build"; } > "$work/installed.log" 2>&1 ||
+        fail "this project was not installed: $(< "$work/installed.log")"
+    echo "$prefix"
 }
 # The real aarch64 cross toolchain: compilers, the emulator and its libraries, and `file`.
 cross=aarch64-linux-gnu
@@ -108,38 +131,91 @@ toolchain() {  # file c|cxx
     snippet docs/cmake.md toolchain > "$1"
     [ "$2" = c ] || echo "set(CMAKE_CXX_COMPILER $cross-g++)" >> "$1"
 }
-# What Yocto's and Buildroot's package classes give a cross build to aarch64. Both put the target's
-# compilers and flags in the environment (Buildroot's TARGET_CONFIGURE_OPTS, which it also hands
-# make on its command line); Yocto's tools have g++ but no c++ and exports BUILD_CXX, and its
-# autotools class alone exports CXX_FOR_BUILD and its flags. Buildroot's target toolchain here is
-# C only. builder_files writes into $work/BUILDER the CMake toolchain file and the Meson cross (and
-# Yocto's native) file, as their classes write them; builder prints the variables for env.
-builder() {  # yocto|buildroot [autotools]
-    local flags=-mbranch-protection=standard
-    echo "CC=$cross-gcc CFLAGS=$flags LDFLAGS=$flags CPPFLAGS=-DTARGET_ONLY"
-    if [ "$1" = yocto ]; then
-        echo "PATH=$(path_without c++) CXX=$cross-g++ CXXFLAGS=$flags BUILD_CC=gcc BUILD_CXX=g++ BUILD_CXXFLAGS=-O2"
-        [ -z "${2:-}" ] || echo "CC_FOR_BUILD=gcc CXX_FOR_BUILD=g++ CXXFLAGS_FOR_BUILD=-O2"
+# The builders' cross builds to aarch64, as their package classes run them: Yocto's, and
+# Buildroot's with a C++ toolchain (buildroot) and a C-only one (buildroot-c).
+# - Yocto's host tools have g++ but no c++; it exports the target's compilers and flags, and
+#   BUILD_CXX, which we do not read; its autotools class alone exports CXX_FOR_BUILD and its
+#   flags. Its CMake toolchain file names the compilers, under its find root, by their paths.
+# - Buildroot's compilers are wrappers in its host folder, which add its sysroot.
+#   TARGET_CONFIGURE_OPTS, the target's tools and flags with CXX_FOR_BUILD and the _FOR_BUILD
+#   flags of the host folder, goes to configure, with CONFIG_SITE=/dev/null, a --host that is not
+#   the tools' prefix and --disable-static, and on make's command line to Make. Meson gets
+#   CC_FOR_BUILD and CXX_FOR_BUILD in its environment, and a cross file with wrap_mode
+#   'nodownload'. CMake gets only PATH, its toolchain file (system name Buildroot, sysroot,
+#   program path, flags in the cache, Release) and an in-source build. A C-only toolchain has no
+#   g++: CXX is /bin/false to CMake, no to configure, and cpp '/bin/false' in the cross file.
+# as_builder builds the library laid out in SOURCE on SYSTEM's route as BUILDER does, in a copy
+# of its own, and sets header and program; its output is in $work/log.
+as_builder() {  # yocto|buildroot|buildroot-c cmake|meson|autotools|make source
+    local builder=$1 system=$2 dir=$work/$1-$2 host=$work/$1 flags=-mbranch-protection=standard
+    local sysroot=$host/aarch64-buildroot-linux-gnu/sysroot tool name env=() options=()
+    rm -rf "$dir" && cp -R "$3" "$dir" && mkdir -p "$host/bin" "$sysroot" "$host/share/buildroot/Platform"
+    if [ "$builder" = yocto ]; then
+        env=(PATH="$(path_without c++)" CC="$cross-gcc" CXX="$cross-g++" CFLAGS="$flags" CXXFLAGS="$flags" LDFLAGS="$flags"
+             CPPFLAGS=-DTARGET_ONLY BUILD_CC=gcc BUILD_CXX=g++ BUILD_CXXFLAGS=-O2)
+        [ "$system" != autotools ] || env+=(CC_FOR_BUILD=gcc CXX_FOR_BUILD=g++ CXXFLAGS_FOR_BUILD=-O2)
+        printf '%s\n' "set(CMAKE_SYSTEM_NAME Linux)" "set(CMAKE_SYSTEM_PROCESSOR aarch64)" "set(CMAKE_C_COMPILER $(command -v $cross-gcc))" \
+            "set(CMAKE_CXX_COMPILER $(command -v $cross-g++))" "set(CMAKE_FIND_ROOT_PATH $sysroot)" "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM ONLY)" \
+            "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)" "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)" > "$host/toolchain.cmake"
+        printf '%s\n' "[binaries]" "c = '$cross-gcc'" "cpp = '$cross-g++'" "ar = '$cross-ar'" "strip = '$cross-strip'" \
+            "[properties]" "needs_exe_wrapper = true" "[built-in options]" "c_args = ['$flags']" > "$host/cross.ini"
+        printf '%s\n' "[binaries]" "c = 'gcc'" "cpp = 'g++'" "[built-in options]" "cpp_args = ['-O2']" > "$host/native.ini"
+    else
+        tool=$host/bin/aarch64-buildroot-linux-gnu-
+        for name in gcc g++ cpp ar as ld nm ranlib readelf strip objcopy objdump; do
+            [ "$name" != g++ ] || [ "$builder" = buildroot ] || continue
+            # shellcheck disable=SC2016  # the wrapper's own words
+            printf '#!/bin/sh\nfor a; do shift; case $a in --sysroot=*) ;; *) set -- "$@" "$a" ;; esac; done\nexec %s "$@"\n' \
+                "$cross-$name" > "$tool$name" && chmod +x "$tool$name"
+        done
+        local cflags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 $flags"
+        env=(PATH="$host/bin:$PATH" AR="${tool}ar" AS="${tool}as" LD="${tool}ld" NM="${tool}nm" CC="${tool}gcc" GCC="${tool}gcc" CPP="${tool}cpp"
+             CXX="${tool}g++" RANLIB="${tool}ranlib" READELF="${tool}readelf" STRIP="${tool}strip" OBJCOPY="${tool}objcopy" OBJDUMP="${tool}objdump"
+             AR_FOR_BUILD=/usr/bin/ar AS_FOR_BUILD=/usr/bin/as CC_FOR_BUILD=/usr/bin/gcc GCC_FOR_BUILD=/usr/bin/gcc
+             CXX_FOR_BUILD=/usr/bin/g++ LD_FOR_BUILD=/usr/bin/ld CPPFLAGS_FOR_BUILD="-I$host/include"
+             CFLAGS_FOR_BUILD="-O2 -I$host/include" CXXFLAGS_FOR_BUILD="-O2 -I$host/include"
+             LDFLAGS_FOR_BUILD="-L$host/lib -Wl,-rpath,$host/lib" CPPFLAGS="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64"
+             CFLAGS="$cflags" CXXFLAGS="$cflags" LDFLAGS="" PKG_CONFIG=/usr/bin/pkg-config STAGING_DIR="$sysroot")
+        echo "include(Platform/Linux)" > "$host/share/buildroot/Platform/Buildroot.cmake"
+        printf '%s\n' "set(CMAKE_SYSTEM_NAME Buildroot)" "set(CMAKE_SYSTEM_PROCESSOR aarch64)" "set(CMAKE_MODULE_PATH $host/share/buildroot)" \
+            "set(CMAKE_C_FLAGS \"$cflags\" CACHE STRING \"Buildroot CFLAGS\")" "set(CMAKE_CXX_FLAGS \"$cflags\" CACHE STRING \"Buildroot CXXFLAGS\")" \
+            "set(CMAKE_BUILD_TYPE Release CACHE STRING \"Buildroot build configuration\")" "set(CMAKE_PROGRAM_PATH $host/bin)" \
+            "set(CMAKE_SYSROOT $sysroot)" "set(CMAKE_FIND_ROOT_PATH $sysroot)" "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)" \
+            "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)" "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)" \
+            "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)" "set(CMAKE_C_COMPILER ${tool}gcc)" > "$host/toolchain.cmake"
+        local cpp="'/bin/false'"
+        if [ "$builder" = buildroot ]; then echo "set(CMAKE_CXX_COMPILER ${tool}g++)" >> "$host/toolchain.cmake" && cpp="'${tool}g++'"; fi
+        printf '%s\n' "[binaries]" "c = '${tool}gcc'" "cpp = $cpp" "ar = '${tool}ar'" "strip = '${tool}strip'" "pkgconfig = '/usr/bin/pkg-config'" \
+            "[built-in options]" "c_args = ['-O2', '$flags']" "wrap_mode = 'nodownload'" \
+            "[properties]" "needs_exe_wrapper = true" "sys_root = '$sysroot'" \
+            "[host_machine]" "system = 'linux'" "cpu_family = 'aarch64'" "cpu = 'cortex-a53'" "endian = 'little'" > "$host/cross.ini"
     fi
+    case $system in
+    cmake)
+        local build=$dir/build
+        # Yocto builds with Ninja, which its find root would hide.
+        options=(-G Ninja -DCMAKE_MAKE_PROGRAM="$(command -v ninja)")
+        if [ "$builder" != yocto ]; then
+            build=$dir env=("${env[0]}")
+            [ "$builder" = buildroot ] || env+=(CXX=/bin/false)
+            options=(-DCMAKE_INSTALL_PREFIX=/usr -DBUILD_SHARED_LIBS=ON)
+        fi
+        header=$build/third_party/capability_header/capability_names/capability_names.h program=$build/cap_mask_names
+        env "${env[@]}" cmake -S "$dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$host/toolchain.cmake" "${options[@]}" && env "${env[@]}" cmake --build "$build" ;;
+    meson)
+        header=$dir/build/subprojects/capability_header/capability_names.h program=$dir/build/cap_mask_names
+        if [ "$builder" = yocto ]; then options=(--native-file "$host/native.ini"); else env=("${env[0]}" CC_FOR_BUILD=/usr/bin/gcc CXX_FOR_BUILD=/usr/bin/g++); fi
+        env "${env[@]}" meson setup --cross-file "$host/cross.ini" "${options[@]}" "$dir/build" "$dir" && meson compile -C "$dir/build" ;;
+    autotools)
+        header=$dir/src/capability_names.h program=$dir/src/cap_mask_names
+        [ "$builder" = yocto ] || options=(--build="$build_triplet" --disable-static CONFIG_SITE=/dev/null)
+        [ "$builder" != buildroot-c ] || env+=(CXX=no)
+        (cd "$dir" && env "${env[@]}" ./configure --host=aarch64-buildroot-linux-gnu "${options[@]}" && env "${env[0]}" make -j2) ;;
+    make)
+        header=$dir/lib/capability_names.h program=$dir/programs/cap_mask_names
+        if [ "$builder" = yocto ]; then env "${env[@]}" make -C "$dir" -j2; else env "${env[0]}" make -C "$dir" -j2 "${env[@]:1}"; fi ;;
+    esac > "$work/log" 2>&1
 }
-builder_files() {  # yocto|buildroot
-    local dir=$work/$1 cxx=""
-    mkdir -p "$dir/sysroot"
-    # Yocto's compilers are under its find root; these are found by their full paths.
-    [ "$1" = buildroot ] || cxx="set(CMAKE_CXX_COMPILER $(command -v $cross-g++))"
-    # shellcheck disable=SC2016  # CMake's $ENV{CFLAGS}
-    printf '%s\n' "set(CMAKE_SYSTEM_NAME Linux)" "set(CMAKE_SYSTEM_PROCESSOR aarch64)" "set(CMAKE_C_COMPILER $(command -v $cross-gcc))" "$cxx" \
-        'set(CMAKE_C_FLAGS "$ENV{CFLAGS}" CACHE STRING "CFLAGS")' "set(CMAKE_FIND_ROOT_PATH $dir/sysroot)" \
-        "set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM $([ "$1" = yocto ] && echo ONLY || echo NEVER))" \
-        "set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)" "set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)" > "$dir/toolchain.cmake"
-    [ "$1" = buildroot ] || cxx="cpp = ['$cross-g++']"
-    printf '%s\n' "[binaries]" "c = ['$cross-gcc']" "$cxx" "ar = ['$cross-ar']" "strip = ['$cross-strip']" \
-        "[properties]" "needs_exe_wrapper = true" "[built-in options]" "c_args = ['-mbranch-protection=standard']" \
-        "[host_machine]" "system = 'linux'" "cpu_family = 'aarch64'" "cpu = 'aarch64'" "endian = 'little'" > "$dir/cross.ini"
-    [ "$1" = buildroot ] ||
-        printf '%s\n' "[binaries]" "c = ['gcc']" "cpp = ['g++']" "[built-in options]" "cpp_args = ['-O2']" > "$dir/native.ini"
-}
-
 # Prints the fenced block that follows the line "<!-- snippet: NAME -->" in PAGE, a page of this
 # repository such as docs/cmake.md: the lines a maintainer copies from it.
 snippet() {  # page name
@@ -170,7 +246,7 @@ with_snippets() {  # file dest
 holds_snippet() {  # file page name
     local text
     text=$(snippet "$2" "$3") || { echo "$text"; exit 1; }
-    [[ $(cat "$1") == *"$text"* ]] || fail "$1 does not hold the snippet \"$3\" of $2"
+    [[ $(< "$1") == *"$text"* ]] || fail "$1 does not hold the snippet \"$3\" of $2"
 }
 # Lays out in DEST the library that the integration checks build, as its maintainer has it: the
 # example sources in src/ (lib/ and programs/ for Make), a copy made by tools/vendor.sh where the page
@@ -198,7 +274,7 @@ library() {  # dest cmake|meson|make|autotools
         cp -RL "$repo/examples/autotools/." "$dest"
         rm -rf "$dest/capability_header"
         run bash "$repo/tools/vendor.sh" "$dest/capability_header" autotools
-        holds_snippet "$dest/configure.ac" docs/autotools.md configure
+        holds_snippet "$dest/configure.ac" docs/autotools.md configure-installed
         holds_snippet "$dest/Makefile.am" docs/autotools.md aclocal
         holds_snippet "$dest/src/Makefile.am" docs/autotools.md makefile ;;
     *) fail "unknown build system $2" ;;

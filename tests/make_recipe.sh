@@ -3,11 +3,15 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds the Make library of tests/consumer/make, where three makes reach the header at once, with
-# docs/make.md's snippets, and checks it with check_consumer.sh.
-#   native  15 rounds from clean; the default goals, the version said, nothing run again, the
-#           _FOR_BUILD flags, a rebuilt tool or a removed header, a packaged tool and its
-#           refusals, clean
-#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packaged tool for aarch64 refused
+# docs/make.md's snippets, and checks it with check_consumer.sh. The Make rules are the cheapest
+# route to capability_names.sh, so its own claims are checked here, once.
+#   native  15 rounds from clean; the version said, nothing run again, the _FOR_BUILD flags,
+#           quotes in them, a changed source, a removed header; decisions by content whatever the
+#           dates; a packaged tool replaced in place, through a symlink, and its refusals; a tool
+#           that floods, hangs until Ctrl-C, or is given a bad timeout; a full build folder in
+#           another language and a full TMPDIR; stale headers; an installed copy; clean
+#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packaged tool for aarch64 refused;
+#           the builders' cross builds
 # Usage: make_recipe.sh SOURCE_DIR HOST_TOOL native|cross
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -16,15 +20,17 @@ mode=$3 packaged=$(packaged_tool "$2")
 lib=$work/lib
 library "$lib" make
 run_make() { make -C "$lib" "$@" > "$work/make.log" 2>&1; }
-must_make() { run_make "$@" || fail "make $*: $(cat "$work/make.log")"; }
+must_make() { run_make "$@" || fail "make $*: $(< "$work/make.log")"; }
 idle() { must_make "$@"; ran_nothing "$work/make.log"; }
 # Fails unless make fails with MESSAGE and leaves no header.
 refused() {  # message make-arguments...
     if run_make "${@:2}"; then fail "make $*: did not fail"; fi
-    [[ $(cat "$work/make.log") == *"$1"* ]] || fail "make ${*:2}: not \"$1\": $(cat "$work/make.log")"
+    [[ $(< "$work/make.log") == *"$1"* ]] || fail "make ${*:2}: not \"$1\": $(< "$work/make.log")"
     no_header "$lib/lib/capability_names.h"
 }
 stamps() { stat -c %y "$lib"/lib/{capability_names.h,libmylib.a,libmylib.so} "$lib/programs/cap_mask_names"; }
+# The golden header with the first capability renamed, as another table gives it.
+other_header() { sed 's/"cap_chown"/"cap_chown_renamed"/' "$golden"; }
 
 case $mode in
 native)
@@ -36,41 +42,89 @@ native)
     # A packager's CPPFLAGS on the command line: the page's include flag stays.
     must_make clean
     must_make -j2 CPPFLAGS=-DPACKAGER
-    grep -q "^capability_header $(cat "$repo/VERSION") from capability_header$" "$work/make.log" || fail "the version is not said: $(cat "$work/make.log")"
+    grep -q "^capability_header $(< "$repo/VERSION") from capability_header: " "$work/make.log" || fail "the version is not said: $(< "$work/make.log")"
     bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" || fail "wrong result"
     run "$lib/programs/mylib_test"
     idle -j2
 
-    # A rebuilt tool that prints the same header, built with the build machine's own flags.
+    # A source changed, but not the header: the tool is rebuilt with the build machine's own flags,
+    # quotes in them taken as the shell takes them, and nothing that includes the header.
     before=$(stamps)
-    touch "$lib/lib/capability_header/generator/main.cpp"
-    must_make -j2 CXXFLAGS_FOR_BUILD=-O1 LDFLAGS_FOR_BUILD=-Wl,-O1
-    grep -q -- '-std=c++17 *-O1 -Wl,-O1 ' "$work/make.log" || fail "the _FOR_BUILD flags are not used: $(cat "$work/make.log")"
+    echo "// changed" >> "$lib/lib/capability_header/generator/main.cpp"
+    must_make -j2 CXX_FOR_BUILD="g++ -DQ='a b'" CXXFLAGS_FOR_BUILD="-O1 -DR=\"c d\"" LDFLAGS_FOR_BUILD=-Wl,-O1
+    grep -q -- "g++ -DQ='a b' -std=c++17 -O1 -DR=\"c d\" -Wl,-O1 -o " "$work/make.log" || fail "the _FOR_BUILD values are not used: $(< "$work/make.log")"
     [ "$(stamps)" = "$before" ] || fail "an unchanged header was rewritten, or the library rebuilt"
-    idle
-    rm "$lib/lib/capability_names.h"
+    idle CXX_FOR_BUILD="g++ -DQ='a b'" CXXFLAGS_FOR_BUILD="-O1 -DR=\"c d\"" LDFLAGS_FOR_BUILD=-Wl,-O1
+    refused "CXX_FOR_BUILD (g++ -DQ='a) has a quote without its pair" CXX_FOR_BUILD="g++ -DQ='a"
     # With g++ but no c++ on PATH and no CXX_FOR_BUILD, as Yocto's tools are.
     PATH=$(path_without c++) must_make
-    grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(cat "$work/make.log")"
-    golden_header "$lib/lib/capability_names.h" "a removed header made again by g++"
+    grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(< "$work/make.log")"
+    golden_header "$lib/lib/capability_names.h" "a header made again by g++"
 
-    # A packaged tool: nothing compiled, and nothing run the next time.
+    # Decided by content, not dates: with the tool, its record and the header an hour ahead, a
+    # changed table is taken.
+    touch -d '+1 hour' "$lib"/lib/capability{_header_gen,_header_gen.stamp,_names.h,_names.stamp}
+    sed -i 's/"cap_chown"/"cap_chown_renamed"/' "$lib/lib/capability_header/generator/cap_table.h"
+    must_make
+    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a changed table under later dates was not taken"
+    sed -i 's/"cap_chown_renamed"/"cap_chown"/' "$lib/lib/capability_header/generator/cap_table.h"
+
+    # A packaged tool, named through a symlink whose path has an apostrophe and a space: nothing
+    # compiled, and nothing run the next time. Retargeted, or replaced in place, by one with an
+    # older date that prints another header, it is run again.
     must_make clean
-    must_make -j2 CAPABILITY_HEADER_EXECUTABLE="$packaged"
+    link="$work/the tool's link"
+    ln -s "$packaged" "$link"
+    must_make -j2 CAPABILITY_HEADER_EXECUTABLE="$link"
     [ ! -e "$lib/lib/capability_header_gen" ] || fail "a packaged tool given, ours was compiled"
     golden_header "$lib/lib/capability_names.h" "the packaged tool"
-    idle CAPABILITY_HEADER_EXECUTABLE="$packaged"
+    idle CAPABILITY_HEADER_EXECUTABLE="$link"
+    other=$(stand_in other "sed s/cap_chown/cap_chown_renamed/ '$golden'")
+    touch -d 2000-01-01 "$other" && ln -sf "$other" "$link"
+    must_make CAPABILITY_HEADER_EXECUTABLE="$link"
+    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a retargeted symlink was not run"
+    cp "$packaged" "$work/saved_tool"
+    must_make CAPABILITY_HEADER_EXECUTABLE="$packaged"
+    cp "$other" "$packaged" && touch -d 2000-01-01 "$packaged"
+    must_make CAPABILITY_HEADER_EXECUTABLE="$packaged"
+    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a tool replaced in place by an older one was not run"
+    cp "$work/saved_tool" "$packaged"
     refused "CAPABILITY_HEADER_EXECUTABLE (capability_header) must be the absolute path of a capability_header built for the build machine." \
         CAPABILITY_HEADER_EXECUTABLE=capability_header
     refused "CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." CAPABILITY_HEADER_EXECUTABLE="$work/none"
-    # One that writes part of the header, then fails.
-    printf '#!/bin/sh\nhead -c 100 "%s"\nprintf "out of memory" >&2\nexit 1\n' "$golden" > "$work/failing"
-    chmod +x "$work/failing"
-    refused "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($work/failing) exited with status 1.
-out of memory" CAPABILITY_HEADER_EXECUTABLE="$work/failing"
+    # One that writes part of the header, then fails; one that floods; one that hangs; bad bounds.
+    failing=$(stand_in failing "head -c 100 '$golden'; printf 'out of memory' >&2; exit 1")
+    refused "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($failing) exited with status 1.
+out of memory" CAPABILITY_HEADER_EXECUTABLE="$failing"
+    refused "CAPABILITY_HEADER_EXECUTABLE ($(stand_in flooding 'exec yes')) wrote more than 1 MiB, which no header is, and was stopped." \
+        CAPABILITY_HEADER_EXECUTABLE="$work/stand-ins/flooding"
+    [ "$(du -s -k "$lib/lib" | cut -f1)" -lt 4096 ] || fail "a flooding tool filled the build folder: $(du -s -k "$lib/lib")"
     refused "CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool)) did not finish within 3 seconds" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)"
-    # A header committed beside the sources is made anew.
+    for bound in 0 -1 abc 1.5; do
+        refused "CAPABILITY_HEADER_TIMEOUT ($bound) must be a positive whole number of seconds" CAPABILITY_HEADER_TIMEOUT="$bound"
+    done
+    # Ctrl-C, to make's process group as a terminal sends it, ends a build whose tool hangs.
+    set -m
+    CAPABILITY_HEADER_TIMEOUT=600 make -C "$lib" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)" > "$work/make.log" 2>&1 &
+    set +m
+    sleep 2 && kill -INT -- -$! && started=$SECONDS
+    if wait $!; then fail "an interrupted make succeeded"; fi
+    [ $((SECONDS - started)) -le 5 ] || fail "Ctrl-C did not end make within 5 seconds"
+
+    # The compiler's words are read in English, whatever the locale, to name a full build folder,
+    # or a full TMPDIR.
+    cxx=$(stand_in german_cxx 'case "$*" in *main.cpp*) if [ "$LC_ALL" = C ]; then echo "ld: final link failed: No space left on device"; else echo "ld: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"; fi >&2; exit 1 ;; esac; exec c++ "$@"')
+    LANG=de_DE.UTF-8 refused "capability_header_gen was not built: the build folder $lib/lib cannot take it: ld: final link failed: No space left on device" \
+        CXX_FOR_BUILD="$cxx"
+    cxx=$(stand_in tmp_cxx 'echo "Fatal error: can'\''t write 4 bytes to section .text of $TMPDIR/cc1.o: No space left on device" >&2; exit 1')
+    TMPDIR=$work/tmp refused "capability_header_gen was not built: the temporary folder $work/tmp (TMPDIR) cannot take the compiler's files" \
+        CXX_FOR_BUILD="$cxx"
+
+    # A header left in a folder of the sources is refused; beside the Makefile it is made anew.
     must_make clean
+    cp "$golden" "$lib/lib/common/capability_names.h"
+    refused "common/capability_names.h is found before the header that capability_header makes"
+    rm "$lib/lib/common/capability_names.h"
     echo '#define __CAP_BITS 3' > "$lib/lib/capability_names.h"
     must_make
     golden_header "$lib/lib/capability_names.h" "a stale header replaced"
@@ -79,34 +133,43 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$work/failing"
     printf 'include my?copy/capability_names.mk\n' > "$lib/lib/spaced.mk"
     if run_make -C lib -f spaced.mk; then fail "make took a copy whose path has a space"; fi
     grep -q 'capability_names.mk cannot find its own folder, read as "copy": make cannot take a path' "$work/make.log" ||
-        fail "a copy whose path has a space is not refused: $(cat "$work/make.log")"
+        fail "a copy whose path has a space is not refused: $(< "$work/make.log")"
+    rm -rf "$lib/lib/my copy"
 
+    # An installed copy that pkg-config finds is taken, and nothing is compiled; not one older than
+    # the Makefile asks for.
     must_make clean
-    [ -z "$(cd "$lib/lib" && ls -d capability_header_gen capability_names.* 2> /dev/null)" ] || fail "clean left what the rules made"
+    prefix=$(installed_copy)
+    PKG_CONFIG_PATH=$prefix/share/pkgconfig must_make -j2
+    [ ! -e "$lib/lib/capability_header_gen" ] || fail "an installed copy found, ours was compiled"
+    golden_header "$lib/lib/capability_names.h" "the installed copy"
+    mkdir "$work/old" && sed 's/^Version: .*/Version: 1.0.0/' "$prefix/share/pkgconfig/capability_names.pc" > "$work/old/capability_names.pc"
+    PKG_CONFIG_PATH=$work/old must_make
+    [ -e "$lib/lib/capability_header_gen" ] || fail "an installed copy older than asked for was taken"
+
+    # clean removes what the rules made, and what a killed make left.
+    touch "$lib"/lib/capability_{names.h.1.tmp,names.h.1.err.tmp,header_gen.1.tmp}
+    must_make clean
+    [ -z "$(cd "$lib/lib" && ls -d capability_header_gen* capability_names.* 2> /dev/null)" ] || fail "clean left what the rules made"
     echo "ok: docs/make.md's rules, in a library with lib/ and programs/ built in parallel"
     ;;
 cross)
     require_cross
     refused "CXX_FOR_BUILD ($cross-g++) builds programs that do not run on this build machine: the capability_header_gen it built $on_aarch64." \
         CC=$cross-gcc AR=$cross-ar CXX_FOR_BUILD=$cross-g++
-    $cross-g++ -std=c++17 -O2 "$repo"/generator/{cap_table,main}.cpp -o "$work/aarch64_tool"
+    $cross-g++ -std=c++17 "$repo/generator/main.cpp" -o "$work/aarch64_tool"
     refused "CAPABILITY_HEADER_EXECUTABLE ($work/aarch64_tool) does not run on this build machine: it $on_aarch64. Build it with a compiler for the build machine." \
         CC=$cross-gcc AR=$cross-ar CAPABILITY_HEADER_EXECUTABLE="$work/aarch64_tool"
     must_make -j2 CC=$cross-gcc AR=$cross-ar
     program_for "$lib/lib/capability_header_gen" "$build_machine"
     program_for "$lib/lib/libmylib.so" aarch64
     bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" aarch64 || fail "wrong result"
-    # As Yocto's recipes run make, with the variables in the environment, and Buildroot's, on its
-    # command line.
     must_make clean
-    # shellcheck disable=SC2046  # the variables, one a word
-    (export $(builder yocto) && must_make -j2)
-    program_for "$lib/lib/libmylib.so" aarch64
-    must_make clean
-    # shellcheck disable=SC2046
-    must_make -j2 $(builder buildroot)
-    bash "$here/check_consumer.sh" "$lib/programs/cap_mask_names" "$lib/lib/capability_names.h" aarch64 || fail "wrong result"
-    echo "ok: docs/make.md's rules, cross-compiling"
+    for builder in yocto buildroot buildroot-c; do
+        as_builder $builder make "$lib" || fail "$builder: $(< "$work/log")"
+        bash "$here/check_consumer.sh" "$program" "$header" aarch64 || fail "$builder: wrong result"
+    done
+    echo "ok: docs/make.md's rules, cross-compiling, also as Yocto and Buildroot do"
     ;;
 *) fail "unknown mode $mode" ;;
 esac

@@ -22,27 +22,32 @@ dest=$(realpath -m "$1")
 shift
 [ $# -gt 0 ] || set -- cmake meson autotools make
 
-files=(VERSION VERSION.license LICENSE generator/cap_table.cpp generator/cap_table.h generator/header_writer.h
-       generator/main.cpp generator/slot_index.h)
+files=(VERSION VERSION.license LICENSE generator/cap_table.h generator/header_writer.h generator/main.cpp
+       generator/slot_index.h capability_names.sh)
+# What CMake and Meson install when the copy is built on its own: the header's CMake package and
+# capability_names.pc.
+package=(cmake/capability_header_add_to.cmake cmake/capability_header-config.cmake.in
+         cmake/capability_header-config-version.cmake.in capability_names.pc.in)
 for system in "$@"; do
     case $system in
-    cmake) files+=(CMakeLists.txt cmake/capability_names.cmake capability_names.sh) ;;
-    meson) files+=(meson.build meson_options.txt capability_names.sh) ;;
-    autotools) files+=(capability_names.am capability_names.sh m4/capability_header.m4) ;;
-    make) files+=(capability_names.mk capability_names.sh) ;;
+    cmake) files+=(CMakeLists.txt cmake/capability_names.cmake "${package[@]}") ;;
+    meson) files+=(meson.build meson_options.txt "${package[@]}") ;;
+    autotools) files+=(capability_names.am capability_names.mk m4/capability_header.m4) ;;
+    make) files+=(capability_names.mk) ;;
     *) echo "vendor: unknown build system \"$system\" (cmake, meson, autotools, make)" >&2; exit 2 ;;
     esac
 done
-# Every build system uses capability_names.sh.
+# A file that several build systems need is copied once.
 mapfile -t files < <(printf '%s\n' "${files[@]}" | awk '!seen[$0]++')
 
-if [ -d "$dest" ] && [ -n "$(ls -A "$dest")" ] && [ ! -f "$dest/generator/cap_table.cpp" ]; then
+# A copy has generator/main.cpp, whatever its version.
+if [ -d "$dest" ] && [ -n "$(ls -A "$dest")" ] && [ ! -f "$dest/generator/main.cpp" ]; then
     echo "vendor: $dest holds files but no earlier copy of capability_header; give an empty or new folder" >&2
     exit 1
 fi
 # The version of an earlier copy: its VERSION, or for copies older than 1.2.0 its build files.
 replaced=""
-if [ -f "$dest/generator/cap_table.cpp" ]; then
+if [ -f "$dest/generator/main.cpp" ]; then
     replaced=$(cat "$dest/VERSION" 2> /dev/null ||
                sed -n 's/^project(capability_header VERSION \([0-9.]*\).*/\1/p' "$dest/CMakeLists.txt" 2> /dev/null ||
                true)
@@ -50,7 +55,7 @@ if [ -f "$dest/generator/cap_table.cpp" ]; then
 fi
 # An earlier copy goes first, so that a file this version no longer has does not stay behind.
 rm -rf "${dest:?}/generator" "$dest/cmake" "$dest/m4"
-rm -f "$dest/CMakeLists.txt" "$dest/meson.build" "$dest/meson_options.txt" "$dest"/capability_names.{am,mk,sh} \
+rm -f "$dest/CMakeLists.txt" "$dest/meson.build" "$dest/meson_options.txt" "$dest"/capability_names.{am,mk,sh,pc.in} \
       "$dest/VERSION" "$dest/VERSION.license" "$dest/LICENSE"
 mkdir -p "$dest"
 (cd "$root" && cp --parents "${files[@]}" "$dest")
