@@ -37,7 +37,7 @@ capability_header_outputs = $(if $(wildcard capability_names.stamp),capability_n
 capability_header_quote = '$(subst ','\'',$(1))'
 capability_header_arguments = $(if $(CAPABILITY_HEADER_TIMEOUT),-t $(call capability_header_quote,$(CAPABILITY_HEADER_TIMEOUT))) \
   -T $(call capability_header_quote,$(capability_header_tools)) -b $(call capability_header_quote,$(capability_header_base)) make \
-  $(foreach v,CAPABILITY_NAMES_CFLAGS CAPABILITY_HEADER_EXECUTABLE CXX_FOR_BUILD CPPFLAGS_FOR_BUILD CXXFLAGS_FOR_BUILD LDFLAGS_FOR_BUILD,$(call capability_header_quote,$($(v))))
+  $(foreach v,CAPABILITY_NAMES_CFLAGS CAPABILITY_HEADER_EXECUTABLE CXX_FOR_BUILD CPPFLAGS_FOR_BUILD CXXFLAGS_FOR_BUILD LDFLAGS_FOR_BUILD,$(call capability_header_quote,$(v)=$($(v))))
 
 capability_names.h: capability_header_always
 	@$(SHELL) $(capability_header_dir)/capability_names.sh $(capability_header_arguments) -- $(capability_header_sources)

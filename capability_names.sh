@@ -8,23 +8,24 @@
 # that no other capability_names.h is found before the header.
 #
 #   sh capability_names.sh [OPTION...] ACTION ARGUMENT... [-- SOURCE...]
-#     compile CXX CPPFLAGS CXXFLAGS LDFLAGS
-#         builds capability_header_gen with the C++ compiler CXX (when empty: c++, g++ or clang++ on
-#         PATH) and the flags, and runs it. Each of the four is split into words as the shell
-#         splits them, quotes and backslashes included, with no expansions.
+#     compile [NAME=VALUE...]
+#         builds capability_header_gen with the C++ compiler CXX_FOR_BUILD (when empty: c++, g++ or
+#         clang++ on PATH) and the flags CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and
+#         LDFLAGS_FOR_BUILD, and runs it. Each value is split into words as the shell splits
+#         them, quotes and backslashes included, with no expansions. Values not given are empty.
 #     packaged NAME PATH
 #         runs the packaged tool PATH, which the build calls NAME (CAPABILITY_HEADER_EXECUTABLE)
 #     installed CFLAGS
 #         copies the capability_names.h of an installed copy, from the first -I folder of CFLAGS
 #         (pkg-config's) that has one
-#     make CFLAGS EXECUTABLE CXX CPPFLAGS CXXFLAGS LDFLAGS
-#         for make's rules: installed when CFLAGS is not empty, else packaged
-#         CAPABILITY_HEADER_EXECUTABLE when EXECUTABLE is not empty, else compile
+#     make [NAME=VALUE...]
+#         for make's rules: installed CAPABILITY_NAMES_CFLAGS when that is not empty, else packaged
+#         CAPABILITY_HEADER_EXECUTABLE when that is not empty, else compile
 #     run COMMAND...
 #         runs a tool that the build made, or an emulator that runs it
 #     stale
 #         only checks the SOURCEs
-#     probe CXX CPPFLAGS CXXFLAGS LDFLAGS
+#     probe [NAME=VALUE...]
 #         checks that the compiler builds a C++17 program that runs here, and prints the compiler
 #     machine PROGRAM
 #         names the machine that the ELF program PROGRAM is for
@@ -282,10 +283,11 @@ split_words() {  # name value
     unset IFS
 }
 
-# Sets $cxx to CXX, or when it is empty the first of c++, g++ and clang++ on PATH, $command to it
-# and $flags to the flags, each quoted for eval, and $shown to them as they were given.
-compiler() {  # cxx cppflags cxxflags ldflags
-    cxx=$1
+# Sets $cxx to CXX_FOR_BUILD, or when it is empty the first of c++, g++ and clang++ on PATH,
+# $command to it and $flags to the _FOR_BUILD flags, each quoted for eval, and $shown to them as
+# they were given.
+compiler() {
+    cxx=$CXX_FOR_BUILD
     if [ -z "$cxx" ]; then
         for cxx in c++ g++ clang++ ""; do
             [ -z "$cxx" ] || ! cxx=$(command -v "$cxx") || break
@@ -293,13 +295,17 @@ compiler() {  # cxx cppflags cxxflags ldflags
         [ -n "$cxx" ] || fail 4 "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one, or CAPABILITY_HEADER_EXECUTABLE to a capability_header built for this machine."
     fi
     split_words CXX_FOR_BUILD "$cxx"
-    command=$words flags="" shown_flags=""
-    for name in CPPFLAGS_FOR_BUILD CXXFLAGS_FOR_BUILD LDFLAGS_FOR_BUILD; do
-        shift
-        split_words "$name" "$1"
-        flags="$flags$words" shown_flags="$shown_flags${1:+ $1}"
+    command=$words
+    split_words CPPFLAGS_FOR_BUILD "$CPPFLAGS_FOR_BUILD"
+    flags=$words
+    split_words CXXFLAGS_FOR_BUILD "$CXXFLAGS_FOR_BUILD"
+    flags="$flags$words"
+    split_words LDFLAGS_FOR_BUILD "$LDFLAGS_FOR_BUILD"
+    flags="$flags$words"
+    shown_flags=""
+    for value in "$CPPFLAGS_FOR_BUILD" "$CXXFLAGS_FOR_BUILD" "$LDFLAGS_FOR_BUILD"; do
+        [ -z "$value" ] || shown_flags="${shown_flags:+$shown_flags }$value"
     done
-    shown_flags=${shown_flags# }
     shown="$cxx -std=c++17${shown_flags:+ $shown_flags}"
 }
 
@@ -348,8 +354,8 @@ installed() {  # cflags
 
 # Builds capability_header_gen in the tools folder, unless the one there was built by the same
 # compiler, flags and sources, and runs it.
-compile() {  # cxx cppflags cxxflags ldflags
-    compiler "$@"
+compile() {
+    compiler
     source=$here/generator/main.cpp
     set -- "$here"/generator/cap_table.h "$here"/generator/slot_index.h "$here"/generator/header_writer.h
     measure "compile $command|$flags" "$source" "$@" "$here/capability_names.sh"
@@ -440,6 +446,7 @@ stale() {  # source
     fi
     [ -e "$dir/capability_names.h" ] || return 0
     if [ -e "$record" ] && [ "$(cd "$dir" && pwd -P)" = "$(cd "$folder" && pwd -P)" ]; then return 0; fi
+    case /$dir/ in */../*) dir=$(cd "$dir" && pwd) ;; esac
     header=""
     fail 1 "$dir/capability_names.h is found before the header that capability_header makes, by sources that include capability_names.h: it lies beside them, or in an include folder searched first. Remove it (make clean does, where our Make rules made it): the build makes the header."
 }
@@ -483,8 +490,19 @@ if [ -n "$database" ]; then
 fi
 for source in "$@"; do stale "$source"; done
 eval "set -- $arguments"
+# The values that compile, probe and make take by name; the environment's are not read.
+CXX_FOR_BUILD="" CPPFLAGS_FOR_BUILD="" CXXFLAGS_FOR_BUILD="" LDFLAGS_FOR_BUILD="" CAPABILITY_NAMES_CFLAGS=""
+CAPABILITY_HEADER_EXECUTABLE=""
 case ${1:-} in
-compile | probe) [ $# = 5 ] || set -- "$1" "${2:-}" "${3:-}" "${4:-}" "${5:-}" ;;
+compile | probe | make)
+    for argument in "$@"; do
+        case $argument in
+        CXX_FOR_BUILD=* | CPPFLAGS_FOR_BUILD=* | CXXFLAGS_FOR_BUILD=* | LDFLAGS_FOR_BUILD=* | \
+        CAPABILITY_NAMES_CFLAGS=* | CAPABILITY_HEADER_EXECUTABLE=*) quote "${argument#*=}" && eval "${argument%%=*}=$quoted" ;;
+        "$1") ;;
+        *) echo "capability_names.sh: $1 takes NAME=VALUE, not $argument" >&2 && exit 2 ;;
+        esac
+    done ;;
 esac
 case ${1:-} in
 stale | machine) ;;
@@ -493,12 +511,11 @@ esac
 case ${1:-} in
 packaged) packaged "$2" "$3" ;;
 installed) installed "$2" ;;
-compile) shift && compile "$@" ;;
+compile) compile ;;
 make)
-    shift
-    if [ -n "$1" ]; then installed "$1"
-    elif [ -n "$2" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$2"
-    else shift 2 && compile "$@"; fi ;;
+    if [ -n "$CAPABILITY_NAMES_CFLAGS" ]; then installed "$CAPABILITY_NAMES_CFLAGS"
+    elif [ -n "$CAPABILITY_HEADER_EXECUTABLE" ]; then packaged CAPABILITY_HEADER_EXECUTABLE "$CAPABILITY_HEADER_EXECUTABLE"
+    else compile; fi ;;
 run)
     shift
     case $# in 0) exit 2 ;; esac
@@ -513,7 +530,7 @@ run)
         save
     fi ;;
 stale) ;;
-probe) shift && compiler "$@" && header="" && probe ;;
+probe) compiler && header="" && probe ;;
 machine) if own=$(elf "$2"); then describe "$own"; else exit 1; fi ;;
 *) echo "usage: capability_names.sh [-o HEADER] [-t SECONDS] [-T FOLDER] [-b FOLDER] [-c FILE] compile|packaged|installed|make|run|stale|probe|machine ... [-- SOURCE...]" >&2 && exit 2 ;;
 esac

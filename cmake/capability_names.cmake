@@ -17,106 +17,51 @@
 #   emulator   cross-compiling with no C++ compiler for the build machine, the tool compiled at
 #              configure time with the cross C++ compiler and run under
 #              CMAKE_CROSSCOMPILING_EMULATOR.
-# So in a library's build, the build runs nothing of ours, and no setting of the library's
-# directories reaches the compile of the tool. Nothing is ever looked up as capability_header on
-# PATH. capability_names.sh, shared with the other build systems, makes and checks the header on
-# every route.
+# In a library's build, configure runs capability_names.sh once, which makes the header and holds
+# every check and message that the build systems share; every build then runs it again, through
+# the target capability_names_header, which makes the header anew only when what makes it changed
+# (by checksums, not dates) and refuses a stale capability_names.h found before ours. No setting
+# of the library's directories reaches the compile of the tool. Nothing is ever looked up as
+# capability_header on PATH.
 
 set(CAPABILITY_NAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/capability_names)
 set(CAPABILITY_NAMES_HEADER ${CAPABILITY_NAMES_DIR}/capability_names.h)
-set(CAPABILITY_NAMES_SCRIPT ${PROJECT_SOURCE_DIR}/capability_names.sh)
+get_filename_component(CAPABILITY_NAMES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../capability_names.sh ABSOLUTE)
+set_property(GLOBAL PROPERTY capability_header_script ${CAPABILITY_NAMES_SCRIPT})
 add_library(capability_names INTERFACE)
 add_library(capability_header::capability_names ALIAS capability_names)
 target_include_directories(capability_names INTERFACE ${CAPABILITY_NAMES_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/capability_header_add_to.cmake)
 
-# Gives each target capability_names.h: its folder on the target's own include path, and the header
-# made before the target compiles. The target's link interface and export set get nothing, so any
-# target takes it: plain or keyword target_link_libraries, export(TARGETS), install(EXPORT).
-function(capability_header_add_to)
-  if(ARGC EQUAL 0)
-    message(FATAL_ERROR "capability_header_add_to: name the targets whose sources include capability_names.h")
-  endif()
-  get_target_property(dir capability_names INTERFACE_INCLUDE_DIRECTORIES)
-  foreach(target IN LISTS ARGN)
-    if(NOT TARGET "${target}")
-      message(FATAL_ERROR "capability_header_add_to: there is no target \"${target}\"; "
-                          "call it after the add_library() or add_executable() that defines it.")
-    endif()
-    get_target_property(aliased "${target}" ALIASED_TARGET)
-    if(aliased)
-      set(target "${aliased}")
-    endif()
-    get_target_property(imported "${target}" IMPORTED)
-    get_target_property(type "${target}" TYPE)
-    if(imported OR type STREQUAL "INTERFACE_LIBRARY")
-      message(FATAL_ERROR "capability_header_add_to: \"${target}\" compiles no sources here; "
-                          "name the targets whose sources include capability_names.h.")
-    endif()
-    target_include_directories("${target}" PRIVATE "${dir}")
-    if(TARGET capability_names_header)
-      add_dependencies("${target}" capability_names_header)
-    endif()
-  endforeach()
-  capability_header_check_sources(${ARGN})
-endfunction()
-
-# Stops configure when a capability_names.h lies in a folder of the sources of <target>...: for
-# #include "capability_names.h", the compiler takes it before the one this build makes.
-function(capability_header_check_sources)
-  set(folders "")
-  foreach(target IN LISTS ARGN)
-    get_target_property(sources "${target}" SOURCES)
-    get_target_property(source_dir "${target}" SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      if(NOT source MATCHES "^\\$<")
-        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-        get_filename_component(folder "${source}" DIRECTORY)
-        list(APPEND folders "${folder}")
-      endif()
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES folders)
-  if(folders)
-    capability_header_script(stale ${folders})
-  endif()
-endfunction()
-
-# At the end of the top directory, checks the sources of the targets that link capability_names
-# as capability_header_add_to checks its targets.
-function(capability_header_check_linked)
-  set(directories "${CMAKE_SOURCE_DIR}")
-  set(linking "")
-  while(directories)
-    list(POP_FRONT directories directory)
-    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
-    list(APPEND directories ${subdirectories})
-    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(libraries "${target}" LINK_LIBRARIES)
-      if(libraries MATCHES "(^|;)(capability_header::)?capability_names(;|$)")
-        list(APPEND linking "${target}")
-      endif()
-    endforeach()
-  endwhile()
-  capability_header_check_sources(${linking})
-endfunction()
-# CMake 3.18 cannot defer a call: there, only the targets named to capability_header_add_to are
-# checked.
-if(NOT CMAKE_VERSION VERSION_LESS 3.19)
-  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL capability_header_check_linked)
+# The script's options that every run of it takes: the header, and the time bound when set.
+set(capability_header_options -o ${CAPABILITY_NAMES_HEADER})
+if(NOT CAPABILITY_HEADER_TIMEOUT STREQUAL "")
+  list(APPEND capability_header_options -t "${CAPABILITY_HEADER_TIMEOUT}")
 endif()
 
-# Runs capability_names.sh, which makes the header and holds every check and message that the
-# build systems share, with <args>, and stops configure with what it says when it fails. It says
-# which tool it runs. A compiler that it proves wrong is removed from the cache, with its flags
-# when they may be to blame (status 2), so that the next configure takes them afresh; after any
-# other failure, such as a full disk, the cache keeps them. It may be called from any directory,
-# where our variables are not set, so it finds the script from its own file.
+# Runs capability_names.sh with <args> now, and says what it says as CMake's status lines; sets
+# <status> to its exit status, or stops configure with its message when it fails and <status> is
+# not given. A compiler that it proves wrong is removed from the cache, with its flags when they
+# may be to blame (status 2), so that the next configure takes them afresh; after any other
+# failure, such as a full disk, the cache keeps them.
 function(capability_header_script)
-  get_target_property(folder capability_names INTERFACE_INCLUDE_DIRECTORIES)
-  execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../capability_names.sh
-                          -o ${folder}/capability_names.h ${ARGN}
-                  RESULT_VARIABLE status ERROR_VARIABLE errors)
+  cmake_parse_arguments(PARSE_ARGV 0 run "" "STATUS" "")
+  execute_process(COMMAND sh ${CAPABILITY_NAMES_SCRIPT} ${capability_header_options} ${run_UNPARSED_ARGUMENTS}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  string(REGEX REPLACE "\n$" "" output "${output}")
+  if(NOT output STREQUAL "")
+    string(REPLACE "\n" ";" lines "${output}")
+    foreach(line IN LISTS lines)
+      message(STATUS "${line}")
+    endforeach()
+  endif()
+  set(capability_header_said "${output}" PARENT_SCOPE)
+  if(run_STATUS)
+    set(${run_STATUS} ${status} PARENT_SCOPE)
+    if(status EQUAL 4)
+      return()
+    endif()
+  endif()
   if(status EQUAL 0)
     return()
   elseif(status EQUAL 2 OR status EQUAL 3)
@@ -133,10 +78,9 @@ endfunction()
 
 # The C++ compiler and flags for the build machine, as cache entries. The compiler is CXX_FOR_BUILD
 # from the cache, a variable or the environment; else, natively, the library's own C++ compiler
-# when it has enabled C++, or the environment's CXX; else c++, g++ or clang++ on PATH (never the
-# toolchain's, nor one under its find root). CPPFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD (default -O2)
-# and LDFLAGS_FOR_BUILD likewise; the target's flags never apply. CXX_FOR_BUILD stays unset when
-# there is none.
+# when it has enabled C++, or the environment's CXX; else empty, and the script takes c++, g++ or
+# clang++ on PATH (never the toolchain's, nor one under its find root). CPPFLAGS_FOR_BUILD,
+# CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD from the environment; the target's flags never apply.
 function(capability_header_find_cxx_for_build)
   if(NOT DEFINED CXX_FOR_BUILD)
     set(cxx "$ENV{CXX_FOR_BUILD}")
@@ -148,61 +92,14 @@ function(capability_header_find_cxx_for_build)
         set(cxx "$ENV{CXX}")
       endif()
     endif()
-    # The script's own choice when there is none yet: c++, g++ or clang++ on PATH.
-    execute_process(COMMAND sh ${CAPABILITY_NAMES_SCRIPT} cxx "${cxx}"
-                    OUTPUT_VARIABLE cxx OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(NOT cxx STREQUAL "")
-      set(CXX_FOR_BUILD "${cxx}" CACHE STRING
-          "C++ compiler for the build machine, which builds capability_header_gen in a library's build")
-    endif()
+    set(CXX_FOR_BUILD "${cxx}" CACHE STRING
+        "C++ compiler for the build machine, which builds capability_header_gen in a library's build; empty: c++, g++ or clang++ on PATH")
   endif()
   foreach(flags CPPFLAGS_FOR_BUILD CXXFLAGS_FOR_BUILD LDFLAGS_FOR_BUILD)
     if(NOT DEFINED ${flags})
-      set(value "")
-      if(DEFINED ENV{${flags}})
-        set(value "$ENV{${flags}}")
-      elseif(flags STREQUAL "CXXFLAGS_FOR_BUILD")
-        set(value -O2)
-      endif()
-      set(${flags} "${value}" CACHE STRING "Flags for CXX_FOR_BUILD")
+      set(${flags} "$ENV{${flags}}" CACHE STRING "Flags for CXX_FOR_BUILD")
     endif()
   endforeach()
-endfunction()
-
-# Compiles capability_header_gen for the build machine now, with CXX_FOR_BUILD and the _FOR_BUILD
-# flags only, and saves its header; a tool already built from the same sources and command just
-# runs. The sources are configure dependencies, so a build that finds them changed configures
-# again.
-function(capability_header_for_build_machine)
-  set(tool ${CAPABILITY_NAMES_DIR}/capability_header_gen)
-  set(record ${CMAKE_CURRENT_BINARY_DIR}/capability_header_gen.command)
-  set(generator ${PROJECT_SOURCE_DIR}/generator)
-  set(sources ${generator}/cap_table.cpp ${generator}/main.cpp
-              ${generator}/cap_table.h ${generator}/header_writer.h ${generator}/slot_index.h)
-  separate_arguments(flags UNIX_COMMAND "${CPPFLAGS_FOR_BUILD} ${CXXFLAGS_FOR_BUILD} ${LDFLAGS_FOR_BUILD}")
-  set(command compile "${CXX_FOR_BUILD}" ${flags})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
-
-  set(recorded "")
-  if(EXISTS ${record})
-    file(READ ${record} recorded)
-  endif()
-  set(stale FALSE)
-  if(NOT EXISTS ${tool} OR NOT recorded STREQUAL "${command}")
-    set(stale TRUE)
-  endif()
-  foreach(file IN LISTS sources)
-    if("${file}" IS_NEWER_THAN "${tool}")
-      set(stale TRUE)
-    endif()
-  endforeach()
-  if(stale)
-    file(REMOVE ${record})
-    capability_header_script(${command})
-    file(WRITE ${record} "${command}")
-  else()
-    capability_header_script(run ${tool})
-  endif()
 endfunction()
 
 # Stops configure unless CMAKE_CROSSCOMPILING_EMULATOR names a program, and the C++ compiler builds
@@ -258,17 +155,17 @@ function(capability_header_check_emulator)
 endfunction()
 
 # Compiles capability_header_gen now with the toolchain's C++ compiler, in a project of its own
-# (try_compile), so that no setting of the library's directories reaches it, and saves the header
-# it prints under the emulator. Configure runs again when a source changes.
-function(capability_header_with_emulator)
+# (try_compile), so that no setting of the library's directories reaches it, and sets <command> to
+# the script's arguments that run it under the emulator. Configure runs again when a source
+# changes.
+function(capability_header_with_emulator command)
   capability_header_check_emulator()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/emulator)
   set(generator ${PROJECT_SOURCE_DIR}/generator)
-  set(sources ${generator}/cap_table.cpp ${generator}/main.cpp)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${sources} ${generator}/cap_table.h ${generator}/header_writer.h ${generator}/slot_index.h)
+               ${generator}/main.cpp ${generator}/cap_table.h ${generator}/header_writer.h ${generator}/slot_index.h)
   set(CMAKE_TRY_COMPILE_TARGET_TYPE EXECUTABLE)
-  try_compile(capability_header_built ${dir}/build SOURCES ${sources}
+  try_compile(capability_header_built ${dir}/build SOURCES ${generator}/main.cpp
               CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF
               COPY_FILE ${dir}/capability_header_gen OUTPUT_VARIABLE log)
   set(built ${capability_header_built})
@@ -279,74 +176,91 @@ function(capability_header_with_emulator)
     message(FATAL_ERROR "CMAKE_CXX_COMPILER (${CMAKE_CXX_COMPILER}) did not build capability_header_gen, "
                         "which makes capability_names.h under the emulator.\n${log}")
   endif()
-  capability_header_script(run ${CMAKE_CROSSCOMPILING_EMULATOR} ${dir}/capability_header_gen)
+  set(${command} run ${CMAKE_CROSSCOMPILING_EMULATOR} ${dir}/capability_header_gen PARENT_SCOPE)
 endfunction()
 
-# Sets <out> to the route by which the header is made here: packaged, here, for_build or emulator.
-function(capability_header_choose_route out)
+# Makes the header now, in a library's build, and sets <source> to what made it and <command> to
+# the script's arguments that make it, which every build runs again: with the packaged tool, or
+# with capability_header_gen built for the build machine. Where no C++ compiler for the build
+# machine is found and an emulator is set, it sets <command> to "emulator" instead.
+function(capability_header_at_configure source command)
   if(CAPABILITY_HEADER_EXECUTABLE)
-    set(route packaged)
-  elseif(NOT CMAKE_CROSSCOMPILING AND top_level)
-    set(route here)
+    set(arguments packaged CAPABILITY_HEADER_EXECUTABLE "${CAPABILITY_HEADER_EXECUTABLE}")
+    capability_header_script(${arguments})
+    set(made "the packaged tool ${CAPABILITY_HEADER_EXECUTABLE}")
   else()
     capability_header_find_cxx_for_build()
-    if(CXX_FOR_BUILD)
-      set(route for_build)
-    elseif(CMAKE_CROSSCOMPILING_EMULATOR)
-      set(route emulator)
+    set(arguments compile "CXX_FOR_BUILD=${CXX_FOR_BUILD}" "CPPFLAGS_FOR_BUILD=${CPPFLAGS_FOR_BUILD}"
+                          "CXXFLAGS_FOR_BUILD=${CXXFLAGS_FOR_BUILD}" "LDFLAGS_FOR_BUILD=${LDFLAGS_FOR_BUILD}")
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      capability_header_script(${arguments} STATUS status)
+      if(status EQUAL 4)
+        set(${command} emulator PARENT_SCOPE)
+        return()
+      endif()
     else()
-      # Says that there is none, as every build system does.
-      capability_header_script(compile "")
+      capability_header_script(${arguments})
     endif()
+    # The compiler the script took, as it said "... from DIR: CXX -std=c++17 ..." when it built
+    # the tool; else the one it was given.
+    set(cxx "${CXX_FOR_BUILD}")
+    if(capability_header_said MATCHES ": (.+) -std=c\\+\\+17")
+      set(cxx "${CMAKE_MATCH_1}")
+    elseif(cxx STREQUAL "")
+      set(cxx "the first of c++, g++ and clang++ on PATH")
+    endif()
+    set(made "the capability_header_gen that ${cxx} built for the build machine")
   endif()
-  set(${out} ${route} PARENT_SCOPE)
+  set(${source} "${made}" PARENT_SCOPE)
+  set(${command} ${arguments} PARENT_SCOPE)
 endfunction()
 
-# Makes the header by <route>, as capability_header_choose_route chose it, and says how.
-function(capability_header_make_header route)
-  # The build's record that the header is the output of the tool built here. A header made at
-  # configure time is made again when the tool or its sources change, and a build then runs
-  # nothing of ours; the stamp no longer vouches for it, so going back to the tool built here
-  # makes it anew.
-  set(stamp ${CAPABILITY_NAMES_DIR}/capability_names.stamp)
-  if(NOT route STREQUAL "here")
-    file(REMOVE ${stamp})
-  endif()
-  if(route STREQUAL "packaged")
-    capability_header_script(packaged CAPABILITY_HEADER_EXECUTABLE "${CAPABILITY_HEADER_EXECUTABLE}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CAPABILITY_HEADER_EXECUTABLE}")
-    set(source "the packaged tool ${CAPABILITY_HEADER_EXECUTABLE}")
-  elseif(route STREQUAL "for_build")
-    capability_header_for_build_machine()
-    set(source "the capability_header_gen that ${CXX_FOR_BUILD} built for the build machine")
-  elseif(route STREQUAL "emulator")
-    capability_header_with_emulator()
-    string(REPLACE ";" " " shown "${CMAKE_CROSSCOMPILING_EMULATOR}")
-    set(source "the capability_header_gen that ${CMAKE_CXX_COMPILER} built, run by \"${shown}\"")
+# Makes the header by the route that fits, says how, and adds the target capability_names_header,
+# which the targets given the header depend on. When this project is built on its own, natively,
+# the build runs the tool built here as its product. A macro, since the emulator's route enables
+# C++, which only file scope may do.
+macro(capability_header_make_header)
+  set(capability_header_stamp ${CAPABILITY_NAMES_DIR}/capability_names.stamp)
+  if(top_level AND NOT CMAKE_CROSSCOMPILING AND NOT CAPABILITY_HEADER_EXECUTABLE)
+    # A header made otherwise before, or removed, is made again by the tool built here.
+    set(capability_header_made "")
+    if(EXISTS ${capability_header_stamp})
+      file(STRINGS ${capability_header_stamp} capability_header_made LIMIT_COUNT 1)
+    endif()
+    if(NOT capability_header_made MATCHES "^run " OR NOT EXISTS ${CAPABILITY_NAMES_HEADER})
+      file(REMOVE ${capability_header_stamp})
+    endif()
+    # The script rewrites the header only when its bytes change, so that a rebuilt tool
+    # recompiles nothing, and writes the stamp, the output make compares with the tool; the
+    # header is a byproduct, which Ninja checks again after the command ran.
+    add_custom_command(
+      OUTPUT ${capability_header_stamp}
+      BYPRODUCTS ${CAPABILITY_NAMES_HEADER}
+      COMMAND sh ${CAPABILITY_NAMES_SCRIPT} ${capability_header_options} run $<TARGET_FILE:capability_header>
+      DEPENDS capability_header ${CAPABILITY_NAMES_SCRIPT}
+      COMMENT "Generating capability_names.h"
+      VERBATIM)
+    add_custom_target(capability_names_header ALL DEPENDS ${capability_header_stamp})
+    set(capability_header_made "the capability_header built here")
   else()
-    capability_header_build_step(${stamp})
-    set(source "the capability_header built here")
+    capability_header_at_configure(capability_header_made capability_header_arguments)
+    if(capability_header_arguments STREQUAL "emulator")
+      enable_language(CXX)
+      capability_header_with_emulator(capability_header_arguments)
+      capability_header_script(${capability_header_arguments})
+      string(REPLACE ";" " " capability_header_made "${CMAKE_CROSSCOMPILING_EMULATOR}")
+      set(capability_header_made "the capability_header_gen that ${CMAKE_CXX_COMPILER} built, run by \"${capability_header_made}\"")
+    endif()
+    # Every build runs the script again, silently: it makes the header anew only when its record
+    # differs, and refuses a stale header in the folders that capability_header_check_sources
+    # found.
+    add_custom_target(capability_names_header
+      COMMAND sh ${CAPABILITY_NAMES_SCRIPT} ${capability_header_options} ${capability_header_arguments}
+              -- "$<TARGET_PROPERTY:capability_names_header,CAPABILITY_HEADER_SOURCE_FOLDERS>"
+      BYPRODUCTS ${CAPABILITY_NAMES_HEADER} ${capability_header_stamp}
+      COMMENT "Checking capability_names.h"
+      COMMAND_EXPAND_LISTS VERBATIM)
   endif()
-  message(STATUS "capability_header ${PROJECT_VERSION}: capability_names.h generated by ${source}")
-endfunction()
-
-# The build step that runs the tool built here and saves its header; <stamp> is its output.
-function(capability_header_build_step stamp)
-  # A header removed since the last build (a refused packaged tool removes it) is made again,
-  # although the stamp is newer than the tool.
-  if(NOT EXISTS ${CAPABILITY_NAMES_HEADER})
-    file(REMOVE ${stamp})
-  endif()
-  # The script rewrites the header only when its bytes change, so that a rebuilt tool recompiles
-  # nothing, and writes the stamp, the output make compares with the tool; the header is a
-  # byproduct, which Ninja checks again after the command ran.
-  add_custom_command(
-    OUTPUT ${stamp}
-    BYPRODUCTS ${CAPABILITY_NAMES_HEADER}
-    COMMAND sh ${CAPABILITY_NAMES_SCRIPT} -o ${CAPABILITY_NAMES_HEADER} run $<TARGET_FILE:capability_header>
-    DEPENDS capability_header ${CAPABILITY_NAMES_SCRIPT}
-    COMMENT "Generating capability_names.h"
-    VERBATIM)
-  add_custom_target(capability_names_header DEPENDS ${stamp})
   add_dependencies(capability_names capability_names_header)
-endfunction()
+  message(STATUS "capability_header ${PROJECT_VERSION}: capability_names.h generated by ${capability_header_made}")
+endmacro()

@@ -69,7 +69,7 @@ m4_define([_CAPABILITY_HEADER_DIR], m4_bpatsubst(__file__, [/?m4/capability_head
 # The C++ compiler for the build machine, found and checked by capability_names.sh.
 AC_DEFUN([_CAPABILITY_HEADER_FIND_CXX_FOR_BUILD], [
 AS_IF([test -z "$CXX_FOR_BUILD" && test "$cross_compiling" != yes], [CXX_FOR_BUILD=$CXX])
-_CAPABILITY_HEADER_RUN([probe "$CXX_FOR_BUILD" "$CPPFLAGS_FOR_BUILD" "$CXXFLAGS_FOR_BUILD" "$LDFLAGS_FOR_BUILD"],
+_CAPABILITY_HEADER_RUN([probe "CXX_FOR_BUILD=$CXX_FOR_BUILD" "CPPFLAGS_FOR_BUILD=$CPPFLAGS_FOR_BUILD" "CXXFLAGS_FOR_BUILD=$CXXFLAGS_FOR_BUILD" "LDFLAGS_FOR_BUILD=$LDFLAGS_FOR_BUILD"],
                        [for the C++17 compiler for the build machine that builds capability_header_gen],
                        [$capability_header_out])
 CXX_FOR_BUILD=$capability_header_out

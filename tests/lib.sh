@@ -44,8 +44,8 @@ hanging_tool() { stand_in hanging 'exec sleep 600'; }
 # Prints a folder for PATH with the programs of every folder on PATH but COMMANDS, as on a
 # machine without them. It takes /bin's too, which a machine without merged /usr keeps apart.
 path_without() {  # commands...
-    local names=" $* " folder program
-    local dir=$work/without-${names// /-}
+    local names=" $* " dir=$work/without folder program
+    for program in "$@"; do dir=$dir-$program; done
     if [ ! -d "$dir" ]; then
         mkdir "$dir"
         local IFS=:

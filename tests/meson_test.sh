@@ -6,8 +6,10 @@
 # snippets and a copy of this project as the subproject capability_header, and checks the result
 # with check_consumer.sh.
 #   native  also: a rebuilt tool that prints the same header recompiles nothing; this project on
-#           its own passes meson test, has the version of VERSION and installs the tool and its
-#           manual page; a packaged tool for another machine, under the option's old name
+#           its own passes meson test, has the version of VERSION and installs the tool, its
+#           manual page, the header and its packages, which the page's dependency() takes, also
+#           with wrap downloads off; a packaged tool for another machine, under the option's old
+#           name, one that hangs, one replaced in place; stale headers the build finds
 #   cross   a real aarch64 cross build from a C-only cross file with no exe_wrapper, the
 #           subproject taken through the page's wrap file from a git repository: the tool must be
 #           a program for this machine, the consumer an aarch64 program; a packaged tool
@@ -35,7 +37,7 @@ native)
     run env DESTDIR="$work/consumer-prefix" meson install -C "$build"
     check_install "$work/consumer-prefix" nothing
     run meson setup --prefix "$work/prefix" "$work/top" "$source_dir"
-    grep -q "^Project version: $(cat "$source_dir/VERSION")\$" "$work/log" || fail "meson.build's version is not VERSION's: $(cat "$work/log")"
+    grep -q "^Project version: $(< "$source_dir/VERSION")\$" "$work/log" || fail "meson.build's version is not VERSION's: $(< "$work/log")"
     run meson test -C "$work/top"
     ! grep -q -- -Werror "$work/top/build.ninja" || fail "warnings are errors by default"
     run meson install -C "$work/top"
@@ -45,18 +47,46 @@ native)
     # which 1.x keeps; one that hangs; a header left beside the library's meson.build.
     refused() {  # message setup-options...
         if meson setup "${@:2}" "$work/refused" "$consumer" > "$work/refused.log" 2>&1; then fail "meson setup $*: taken"; fi
-        grep -q "$1" "$work/refused.log" || fail "not \"$1\": $(cat "$work/refused.log")"
+        grep -q "$1" "$work/refused.log" || fail "not \"$1\": $(< "$work/refused.log")"
     }
     refused "host_tool ($(aarch64_tool)) does not run on this build machine: it $on_aarch64" -Dcapability_header:host_tool="$(aarch64_tool)"
     refused "executable ($(hanging_tool)) did not finish within 3 seconds" -Dcapability_header:executable="$(hanging_tool)"
-    cp "$golden" "$consumer/capability_names.h"
-    refused "$consumer/capability_names.h lies beside sources"
-    rm "$consumer/capability_names.h"
+    # A header where the library's sources would find it first, beside them or on their include
+    # path, the top folder's: every build looks, and refuses it.
+    for stale in "$consumer/src" "$consumer"; do
+        cp "$golden" "$stale/capability_names.h"
+        if meson compile -C "$build" > "$work/log" 2>&1; then fail "$stale/capability_names.h was taken"; fi
+        grep -q "$stale/capability_names.h is found before the header" "$work/log" || fail "$stale/capability_names.h is not named: $(< "$work/log")"
+        rm "$stale/capability_names.h"
+    done
     before=$(stat -c %y "$header" "$build/cap_mask_names")
     touch "$consumer/subprojects/capability_header/generator/main.cpp"
     run meson compile -C "$build"
     [ "$tool" -nt "$build/cap_mask_names" ] || fail "the tool was not rebuilt"
     [ "$(stat -c %y "$header" "$build/cap_mask_names")" = "$before" ] || fail "an unchanged header was rewritten, or the consumer rebuilt"
+
+    # A packaged tool, replaced in place by an older one that prints another header.
+    cp "$work/prefix/bin/capability_header" "$work/packaged_tool"
+    run meson setup -Dcapability_header:executable="$work/packaged_tool" "$work/packaged" "$consumer"
+    run meson compile -C "$work/packaged"
+    sed s/cap_chown/cap_chown_renamed/ "$golden" > "$work/other.h"
+    printf '#!/bin/sh\ncat %s\n' "$work/other.h" > "$work/packaged_tool" && touch -d 2000-01-01 "$work/packaged_tool"
+    run meson compile -C "$work/packaged"
+    cmp -s "$work/other.h" "$work/packaged/subprojects/capability_header/capability_names.h" || fail "a packaged tool replaced in place was not run"
+
+    # The page's dependency() takes the installed copy, with no subproject and wrap downloads off;
+    # one older than asked for is not taken.
+    snippet docs/meson.md dependency > "$work/dependency"
+    sed -i "/^capability_names_dep = subproject/{r $work/dependency
+d}" "$consumer/meson.build"
+    rm -rf "$consumer/subprojects/capability_header"
+    PKG_CONFIG_PATH=$work/prefix/share/pkgconfig run meson setup --wrap-mode=nodownload "$work/installed" "$consumer"
+    run meson compile -C "$work/installed"
+    bash "$here/check_consumer.sh" "$work/installed/cap_mask_names" "$work/prefix/include/capability_header/capability_names.h" || fail "installed: wrong result"
+    sed -i 's/^Version: .*/Version: 1.0.0/' "$work/prefix/share/pkgconfig/capability_names.pc"
+    if PKG_CONFIG_PATH=$work/prefix/share/pkgconfig meson setup --wrap-mode=nodownload "$work/old" "$consumer" > "$work/log" 2>&1; then
+        fail "an installed copy older than asked for was taken"
+    fi
     echo "ok: Meson subproject, native"
     ;;
 cross)
@@ -68,21 +98,15 @@ cross)
     git -C "$upstream" init -q
     git -C "$upstream" add -A
     git -C "$upstream" -c user.name=test -c user.email=test@example.org commit -q -m copy
-    git -C "$upstream" tag "v$(cat "$source_dir/VERSION")"
-    snippet docs/meson.md wrap | sed "s|^url = .*|url = $upstream|" > "$consumer/subprojects/capability_header.wrap"
+    git -C "$upstream" tag "v$(< "$source_dir/VERSION")"
+    snippet docs/meson.md wrap | sed "s|^url = .*|url = $upstream|; s|^revision = .*|revision = v$(< "$source_dir/VERSION")|" > "$consumer/subprojects/capability_header.wrap"
     run meson setup --cross-file "$work/aarch64.ini" "$build" "$consumer"
     run meson compile -C "$build"
     program_for "$tool" "$build_machine"
     bash "$here/check_consumer.sh" "$build/cap_mask_names" "$header" aarch64 || fail "wrong result"
-    # As Yocto's Meson class sets it up, with a native file, and Buildroot's, with a C-only cross file.
-    for builder in yocto buildroot; do
-        builder_files $builder
-        native=() && [ $builder = buildroot ] || native=(--native-file "$work/$builder/native.ini")
-        # shellcheck disable=SC2046  # the variables, one a word
-        (export $(builder $builder) && run meson setup --cross-file "$work/$builder/cross.ini" "${native[@]}" "$work/$builder/build" "$consumer")
-        run meson compile -C "$work/$builder/build"
-        bash "$here/check_consumer.sh" "$work/$builder/build/cap_mask_names" "$work/$builder/build/subprojects/capability_header/capability_names.h" aarch64 ||
-            fail "$builder: wrong result"
+    for builder in yocto buildroot buildroot-c; do
+        as_builder $builder meson "$consumer" || fail "$builder: $(< "$work/log")"
+        bash "$here/check_consumer.sh" "$program" "$header" aarch64 || fail "$builder: wrong result"
     done
     echo "ok: Meson subproject, cross-compiled to aarch64 with a C-only cross file, also as Yocto and Buildroot do"
 
