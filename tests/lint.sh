@@ -55,7 +55,7 @@ reuse)
     require_carried reuse
     require reuse
     # One process: it needs no more, and multiprocessing needs a writable /dev/shm.
-    reuse --no-multiprocessing lint > "$work/reuse.log" 2>&1 || fail "reuse lint: $(cat "$work/reuse.log")"
+    reuse --no-multiprocessing lint > "$work/reuse.log" 2>&1 || fail "reuse lint: $(< "$work/reuse.log")"
     echo "ok: reuse lint"
     ;;
 docs)
@@ -80,11 +80,21 @@ docs)
                 fail "$page links to $target${anchor:+#$anchor}, which does not exist"
         done < <(grep -o '](\([^)#:]*\)\(#[^)]*\)\?)' "$page" | sed 's/^](\(.*\))$/\1/')
     done
-    # Every place that names the release names VERSION's: the README, the pages' addresses, tags and
-    # examples, meson.build, and the changelog's newest release, which is dated.
-    named=$(grep -ohE "capability_header[- ][0-9.]+[0-9]|revision = v[0-9.]+|version:? '?[0-9.]+'?,|^## [0-9.]+ \([0-9-]{10}\)" \
-            README.md docs/*.md meson.build CHANGELOG.md | sed -n '/^## /!p; /^## /{p;q;}' | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | sort -u)
-    [ "$named" = "$(cat VERSION)" ] || fail "the pages, meson.build and CHANGELOG.md name $named; VERSION is $(cat VERSION)"
+    # VERSION is the changelog's newest section, released (dated) or not yet, and meson.build's.
+    # Every place that names a release names the newest released one: the README and the pages'
+    # addresses and examples, and the wrap's revision is that release's commit, where git can tell.
+    version=$(< VERSION)
+    released=$(sed -n 's/^## \([0-9.]*\) ([0-9]\{4\}-[0-9][0-9]-[0-9][0-9])$/\1/p' CHANGELOG.md | sed -n 1p)
+    newest=$(sed -n 's/^## \([0-9.]*\) .*$/\1/p' CHANGELOG.md | sed -n 1p)
+    [ "$newest" = "$version" ] || fail "CHANGELOG.md's newest section is $newest; VERSION is $version"
+    grep -q "^## $version (\(unreleased\|[0-9-]\{10\}\))$" CHANGELOG.md || fail "CHANGELOG.md's section of $version is neither dated nor \"(unreleased)\""
+    grep -q "^project('capability_header', version: '$version'," meson.build || fail "meson.build does not name VERSION, $version"
+    named=$(grep -ohE "capability_header[- ][0-9.]+[0-9]|version [0-9]+\.[0-9]+\.[0-9]+" README.md docs/*.md | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | sort -u)
+    [ "$named" = "$released" ] || fail "the pages name $named; the newest release is $released"
+    revision=$(snippet docs/meson.md wrap | sed -n 's/^revision = //p')
+    if git rev-parse --git-dir > /dev/null 2>&1 && ! git rev-parse --is-shallow-repository | grep -q true; then
+        [ "$(git show "$revision:VERSION" 2> /dev/null)" = "$released" ] || fail "the wrap names $revision, not a commit of release $released"
+    fi
     # Every cache entry a user may set is in docs/cmake.md.
     while read -r entry; do
         grep -q "\`$entry\`" docs/cmake.md || fail "docs/cmake.md does not name the cache entry $entry"

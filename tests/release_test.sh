@@ -2,39 +2,61 @@
 # SPDX-FileCopyrightText: 2026 The capability_header authors
 # SPDX-License-Identifier: MIT
 #
-# Makes the release archive of HEAD twice, which must give the same bytes and print their SHA256,
-# and builds the tests' library from it as the pages say: FetchContent with its URL_HASH, a Meson
-# wrap-file with its source_hash, and tools/vendor.sh run from the unpacked archive for Make and
-# autotools. It archives HEAD, so it tests what is committed.
+# The release command: the newest release's archive is the same bytes from its commit, twice and
+# whatever the maintainer's git settings and umask, readable by all, while a later commit that
+# changed files without moving VERSION on is refused. Then the archive of what is committed at HEAD
+# (unreleased, when VERSION is) builds the tests' library as the pages say: FetchContent with its
+# URL_HASH, a Meson wrap-file with its source_hash, and tools/vendor.sh run from the unpacked
+# archive for Make and autotools; each header is the archive's own golden one, so that uncommitted
+# changes do not count.
 # Usage: release_test.sh
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 require git meson ninja autoreconf
 git -C "$repo" rev-parse HEAD > /dev/null 2>&1 || skip "not a git checkout"
+release() { bash "$repo/tools/release.sh" "$@" > "$work/log" 2>&1; }
 cd "$work"
-run bash "$repo/tools/release.sh" && mv capability_header-*.tar.gz first.tar.gz
-run bash "$repo/tools/release.sh"
-name=$(sed -n 1p "$work/log") && name=${name%.tar.gz} hash=$(sed -n 's/^SHA256 //p' "$work/log")
-cmp -s first.tar.gz "$name.tar.gz" || fail "two runs made different archives"
-[ "$hash" = "$(sha256sum < "$name.tar.gz" | cut -d' ' -f1)" ] || fail "the SHA256 printed is not the archive's"
-tar -xzf "$name.tar.gz"
+
+# The commit that released the newest version, which first dated its section.
+version=$(git -C "$repo" show HEAD:CHANGELOG.md | sed -n 's/^## \([0-9.]*\) ([0-9-]\{10\})$/\1/p' | sed -n 1p)
+released=$(git -C "$repo" log --format=%H --reverse -E -G "^## ${version//./\\.} \\(" -- CHANGELOG.md | sed -n 1p)
+if [ -n "$released" ]; then
+    release "$released" || fail "the release of $released: $(< "$work/log")"
+    name=$(sed -n 1p "$work/log") && mv "$name" first.tar.gz
+    # Another maintainer's settings: git turning line ends and modes its own way, and a umask.
+    printf '[core]\n\tautocrlf = true\n[tar]\n\tumask = user\n' > "$work/gitconfig"
+    (umask 077 && GIT_CONFIG_GLOBAL=$work/gitconfig release "$released") || fail "the release with other settings: $(< "$work/log")"
+    cmp -s first.tar.gz "$name" || fail "two runs, or two maintainers' settings, made different archives of $released"
+    [ "$(stat -c %a "$name")" = 644 ] || fail "the archive is not readable by all: $(stat -c %a "$name")"
+    [ "$(grep '^SHA256 ' "$work/log")" = "SHA256 $(sha256sum < "$name" | cut -d' ' -f1)" ] || fail "the SHA256 printed is not the archive's"
+    # The first later commit that changed files, which released nothing, is refused.
+    later=$(git -C "$repo" rev-list --reverse --ancestry-path "$released..HEAD" | sed -n 1p)
+    if [ -n "$later" ] && release "$later"; then fail "the release command made an archive of $later, which changed the files of $released"; fi
+fi
+
+release || release --unreleased || fail "no archive of HEAD: $(< "$work/log")"
+name=$(sed -n 1p "$work/log") hash=$(sed -n 's/^SHA256 //p' "$work/log")
+tar -xzf "$name"
+dir=capability_header-$(git -C "$repo" show HEAD:VERSION)
 
 # The library laid out by the archive's vendor.sh, or with the wrap-file and the archive in
 # Meson's package cache.
-repo=$work/$name library make make
-repo=$work/$name library autotools autotools
+repo=$work/$dir library make make
+repo=$work/$dir library autotools autotools
 library cmake cmake
 library meson meson && rm -rf meson/subprojects/capability_header && mkdir meson/subprojects/packagecache
-cp "$name.tar.gz" meson/subprojects/packagecache
-snippet docs/meson.md wrap-file | sed "s/^source_hash = .*/source_hash = $hash/" > meson/subprojects/capability_header.wrap
+cp "$name" meson/subprojects/packagecache
+snippet docs/meson.md wrap-file | sed "s/^source_hash = .*/source_hash = $hash/; s/^source_filename = .*/source_filename = $name/; s/^directory = .*/directory = $dir/" \
+    > meson/subprojects/capability_header.wrap
 run make -C make -j2
 (cd autotools && run autoreconf -i && run ./configure && run make -j2)
-run cmake -S cmake -B cmake/build -DCONSUMER_FETCH_URL="file://$work/$name.tar.gz" -DCONSUMER_FETCH_HASH="$hash"
+run cmake -S cmake -B cmake/build -DCONSUMER_FETCH_URL="file://$work/$name" -DCONSUMER_FETCH_HASH="$hash"
 run cmake --build cmake/build
 run meson setup meson/build meson
 run meson compile -C meson/build
-for header in make/lib autotools/src cmake/build/_deps/capability_header-build/capability_names "meson/build/subprojects/$name"; do
+golden=$work/$dir/tests/golden/capability_names.golden
+for header in make/lib autotools/src cmake/build/_deps/capability_header-build/capability_names "meson/build/subprojects/$dir"; do
     golden_header "$header/capability_names.h" "from the archive, $header"
 done
-echo "ok: $name.tar.gz, SHA256 $hash, builds the library by every route"
+echo "ok: $name, SHA256 $hash, builds the library by every route"
