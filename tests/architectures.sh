@@ -88,7 +88,7 @@ for arch in "$@"; do
     i386) command="linux32 uname -m && linux32 $test_command && mkdir /tmp/x && linux32 sh capability_names.sh -o /tmp/x/capability_names.h packaged CAPABILITY_HEADER_EXECUTABLE /root/outer_tool && cmp tests/golden/capability_names.golden /tmp/x/capability_names.h" ;;
     armhf | ppc64el | s390x | riscv64)
         command="uname -m && bash tests/architectures.sh routes"
-        packages+=" meson ninja-build autoconf automake libtool"
+        packages+=" meson ninja-build autoconf automake libtool pkgconf"
         [ "$arch" != riscv64 ] || release=trixie
         case $arch in armhf) emulate arm ;; ppc64el) emulate ppc64le ;; *) emulate "$arch" ;; esac ;;
     *) fail "unknown architecture $arch (i386, armhf, ppc64el, s390x, riscv64)" ;;
@@ -97,7 +97,7 @@ for arch in "$@"; do
     started=$(date +%s)
     machine_start "$arch"
     # Static: the i386 machine has no loader for this machine's programs.
-    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 -static "$repo"/generator/{cap_table,main}.cpp -o "$machine/root/outer_tool"
+    [ "$arch" != i386 ] || run c++ -std=c++17 -O2 -static "$repo/generator/main.cpp" -o "$machine/root/outer_tool"
     echo "== $arch: $command"
     # shellcheck disable=SC2016  # expanded inside the machine
     machine_run 'cd ~/"capability header" && '"$command" > "$work/$arch.log" 2>&1 ||

@@ -7,7 +7,9 @@
 # each natively and cross-compiled to arm64 (-a arm64 -Pcross,nocheck: the cross compilers, the
 # target's flags in CFLAGS and CXXFLAGS, no emulator). The packaging is tests/debian, whose rules
 # say nothing about our header. Each package must hold libmylib.so, a program for its
-# architecture that defines mylib_name, and nothing of ours.
+# architecture that defines mylib_name, and nothing of ours. Then the CMake library pinning us by
+# FetchContent, as docs/cmake.md shows, is built offline as docs/packaging.md says: natively with
+# the release archive shipped beside it, and for arm64 with a copy of ours installed.
 #
 # The machine is a fresh sid with debhelper, the arm64 cross toolchain and libc6-dev:arm64,
 # tests/machine.sh's "packaging", built once and cached.
@@ -32,6 +34,17 @@ for system in "${systems[@]}"; do
         cp -R "$work/$system" "$machine/root/$system-$build/mylib"
     done
 done
+# The library that fetches our release archive, which no build here can reach; without an installed
+# copy, the archive comes unpacked beside it, as a component tarball does, and debian/rules names it.
+fetched=$work/fetched/mylib
+cp -R "$work/cmake" "$fetched" && rm -rf "$fetched/third_party"
+sed -i "/^project(/a set(CONSUMER_FETCH_URL https://git.example.org/capability_header.tar.gz)\nset(CONSUMER_FETCH_HASH $(printf '%064d' 0))" "$fetched/CMakeLists.txt"
+mkdir -p "$machine/root/fetched-arm64" && cp -R "$fetched" "$machine/root/fetched-arm64"
+(cd "$work" && run bash "$repo/tools/release.sh" --unreleased) || (cd "$work" && run bash "$repo/tools/release.sh")
+mkdir "$fetched/capability-header" && tar -xzf "$work"/capability_header-*.tar.gz --strip-components=1 -C "$fetched/capability-header"
+printf '%s\n' "$(snippet docs/packaging.md rules-fetch)" >> "$fetched/debian/rules"
+mkdir -p "$machine/root/fetched-native" && cp -R "$fetched" "$machine/root/fetched-native"
+systems+=(fetched)
 
 # Fails unless DEB holds libmylib.so for MACHINE (as `file` names it) with mylib_name,
 # and no file of ours.
@@ -47,6 +60,9 @@ check_package() {  # deb machine
 
 for system in "${systems[@]}"; do
     for build in native arm64; do
+        # The installed copy, for the fetching library's cross build.
+        [ "$system-$build" != fetched-arm64 ] || machine_run "cd '/root/capability header' && cmake -S . -B build -DCMAKE_INSTALL_PREFIX=/usr && cmake --build build && cmake --install build" > "$work/install.log" 2>&1 ||
+            { tail -n 40 "$work/install.log"; fail "capability_header was not installed in the machine"; }
         options=(-us -uc -b)
         [ $build = native ] || options+=(-a arm64 "-Pcross,nocheck")
         started=$(date +%s)

@@ -14,10 +14,11 @@ set -euo pipefail
 required=(cmake make g++ libgtest-dev)
 # clang: the header compiled by a second compiler; ninja-build: the second CMake generator;
 # linux-libc-dev: the kernel's capability.h; file, qemu-user and the aarch64 compilers: real
-# cross builds; meson, autoconf, automake and libtool: the consumers that build with them; the
-# gates clang-format, clang-tidy, shellcheck, mandoc and reuse; hyperfine and time: the benchmark.
+# cross builds; meson, autoconf, automake, libtool and pkgconf: the consumers that build with
+# them, and find installed copies; the gates clang-format, clang-tidy, shellcheck, mandoc and
+# reuse; hyperfine and time: the benchmark.
 optional=(clang ninja-build valgrind linux-libc-dev file qemu-user gcc-aarch64-linux-gnu
-          g++-aarch64-linux-gnu meson autoconf automake libtool clang-format clang-tidy shellcheck
+          g++-aarch64-linux-gnu meson autoconf automake libtool pkgconf clang-format clang-tidy shellcheck
           mandoc reuse hyperfine time)
 
 if ! command -v dpkg-query > /dev/null || ! command -v apt-get > /dev/null; then
