@@ -276,7 +276,8 @@ library() {  # dest cmake|meson|make|autotools
         run bash "$repo/tools/vendor.sh" "$dest/capability_header" autotools
         holds_snippet "$dest/configure.ac" docs/autotools.md configure-installed
         holds_snippet "$dest/Makefile.am" docs/autotools.md aclocal
-        holds_snippet "$dest/src/Makefile.am" docs/autotools.md makefile ;;
+        holds_snippet "$dest/src/Makefile.am" docs/autotools.md makefile
+        holds_snippet "$dest/.gitignore" docs/autotools.md gitignore ;;
     *) fail "unknown build system $2" ;;
     esac
 }

@@ -20,19 +20,21 @@ fi
 # Builds $cache/NAME/base.tar, unless it is there with the same SETUP: RELEASE for ARCH (by
 # default this machine's) with SETUP, shell commands run as root inside it, which install what the
 # machine needs. Another architecture's programs must run here (tests/architectures.sh's emulate).
-machine_base() {  # name release setup [arch]
-    local dir=$cache/$1 root
-    if [ -f "$dir/base.tar" ] && [ "$(cat "$dir/setup" 2> /dev/null)" = "$3" ]; then return 0; fi
+# VARIANT is debootstrap's, minbase unless given, and may carry its other options.
+machine_base() {  # name release setup [arch] [variant]
+    local dir=$cache/$1 root variant=${5:-minbase}
+    if [ -f "$dir/base.tar" ] && [ "$(< "$dir/setup")" = "$variant: $3" ] 2> /dev/null; then return 0; fi
     echo "== $1: building the machine (once)"
     root=$dir/build
     rm -rf "$root" && mkdir -p "$dir"
-    run debootstrap --variant=minbase ${4:+--arch="$4"} --keyring="$keyring" "$2" "$root" "$mirror"
+    # shellcheck disable=SC2086  # the variant's options, one a word
+    run debootstrap --variant=$variant ${4:+--arch="$4"} --keyring="$keyring" "$2" "$root" "$mirror"
     # The mirror may be a dated copy of the archive, past its Release files' Valid-Until.
     echo 'Acquire::Check-Valid-Until "false";' > "$root/etc/apt/apt.conf.d/99dated-mirror"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     run chroot "$root" /usr/bin/env DEBIAN_FRONTEND=noninteractive sh -c "$3 && apt-get clean"
     tar -C "$root" -cf "$dir/base.tar.part" . && mv "$dir/base.tar.part" "$dir/base.tar" && rm -rf "$root"
-    printf '%s' "$3" > "$dir/setup"
+    printf '%s' "$variant: $3" > "$dir/setup"
 }
 
 machine=""
@@ -55,8 +57,10 @@ machine_start() {  # name
 # The README's commands: the indented line under each of its first two headings.
 readme_command() { awk -v h="## $1" '$0 == h { on = 1; next } on && /^    / { sub(/^    /, ""); print; exit }' "$repo/README.md"; }
 
-# Runs COMMAND with bash as root in the machine, in a clean environment with CI=true.
-machine_run() {  # command
-    chroot "$machine" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true TERM=dumb \
+# Runs COMMAND with bash as root in the machine, or as USER, in a clean environment with CI=true.
+machine_run() {  # command [user]
+    local user=${2:-root} home=/root
+    [ "$user" = root ] || home=/home/$user
+    chroot --userspec="$user:$user" "$machine" /usr/bin/env -i HOME="$home" LANG=C.UTF-8 CI=true TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$1" < /dev/null
 }

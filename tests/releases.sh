@@ -7,12 +7,14 @@
 # and sid. A machine is a minbase chroot with only git, cmake, g++ and make, as a newcomer has it,
 # with a clone of this repository in a folder whose name has a space. The commands run as root
 # with CI=true, so that set-up installs what the release carries and no check may be skipped.
-# The machines are tests/machine.sh's, one per release.
+# "buildd" is a bookworm chroot as Debian's build daemons have it (debootstrap's buildd variant,
+# /usr not merged), where the test command runs as root and then, after the set-up, as an
+# ordinary user. The machines are tests/machine.sh's, one per release.
 # Usage: tests/releases.sh [RELEASE...]    needs root (chroot and mount)
 set -euo pipefail
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-[ $# -gt 0 ] || set -- bullseye trixie sid
+[ $# -gt 0 ] || set -- bullseye trixie sid buildd
 # shellcheck source=machine.sh
 source "$here/machine.sh"
 
@@ -20,8 +22,16 @@ build_command=$(readme_command "Build and run") test_command=$(readme_command "R
 if [ -z "$build_command" ] || [ -z "$test_command" ]; then fail "the README's commands were not found"; fi
 
 failed=()
+setup='apt-get update -q && apt-get install -y -q --no-install-recommends git cmake g++ make ca-certificates'
 for release in "$@"; do
-    machine_base "$release" "$release" 'apt-get update -q && apt-get install -y -q --no-install-recommends git cmake g++ make ca-certificates'
+    user=true
+    if [ "$release" = buildd ]; then
+        machine_base buildd bookworm "$setup && useradd -m builder" "" "buildd --no-merged-usr"
+        # shellcheck disable=SC2016  # expanded inside the machine
+        user='git clone -q ~/"capability header" "/home/builder/capability header" && chown -R builder:builder "/home/builder/capability header"'
+    else
+        machine_base "$release" "$release" "$setup"
+    fi
     started=$(date +%s)
     machine_start "$release"
     log=$work/$release.log
@@ -29,8 +39,9 @@ for release in "$@"; do
     # shellcheck disable=SC2016  # expanded inside the machine
     if machine_run 'cd ~/"capability header" && { '"$build_command"'; } && { '"$test_command"'; } && bash bench/run.sh --quick &&
                     cmake=$(cmake --version | sed -n "1s/.* //p") &&
-                    echo "versions: cmake $cmake, meson $(meson --version), gcc $(gcc -dumpfullversion), clang $(clang -dumpversion)"' \
-        > "$log" 2>&1; then
+                    echo "versions: cmake $cmake, meson $(meson --version), gcc $(gcc -dumpfullversion), clang $(clang -dumpversion)" &&
+                    '"$user" > "$log" 2>&1 &&
+        { [ "$release" != buildd ] || machine_run 'cd ~/"capability header" && '"$test_command" builder >> "$log" 2>&1; }; then
         echo "ok: $release in $(($(date +%s) - started)) s; $(grep '^versions: ' "$log")"
     else
         tail -n 60 "$log"
