@@ -36,7 +36,7 @@ for system in "${systems[@]}"; do
 done
 # The library that fetches our release archive, which no build here can reach; without an installed
 # copy, the archive comes unpacked beside it, as a component tarball does, and debian/rules names it.
-fetched=$work/fetched/mylib
+fetched=$work/fetched/mylib && mkdir -p "$work/fetched"
 cp -R "$work/cmake" "$fetched" && rm -rf "$fetched/third_party"
 sed -i "/^project(/a set(CONSUMER_FETCH_URL https://git.example.org/capability_header.tar.gz)\nset(CONSUMER_FETCH_HASH $(printf '%064d' 0))" "$fetched/CMakeLists.txt"
 mkdir -p "$machine/root/fetched-arm64" && cp -R "$fetched" "$machine/root/fetched-arm64"
