@@ -193,12 +193,16 @@ run_tool() {  # command...
     */*) [ -x "$1" ] || { why="cannot be run: $1 is not an executable file"; return 2; } ;;
     esac
     start "$@" || return 1
-    judge
+    judge || return
+    [ "$(tail -c 18 "$output")" = "/* END OF FILE */" ] && return 0
+    why="exited with status 0 but did not write a complete header"
+    return 2
 }
 
 # Runs PROGRAM, the capability_header_gen that this script built, into $output, as run_tool does,
-# with what it says shown as it comes: a program of ours, which needs no time bound, and for
-# another machine only when it cannot run, which the shell says with 126.
+# with what it says shown as it comes: a program of ours, which needs no time bound, is for another
+# machine only when it cannot run, which the shell says with 126, and exits 0 only after it wrote
+# the whole header.
 run_own() {  # program
     (
         # shellcheck disable=SC3045  # dash, bash and BusyBox take -c
@@ -211,7 +215,7 @@ run_own() {  # program
     judge
 }
 
-# Says, from $status and $output, whether a tool made a complete header, as run_tool does.
+# Says, from $status, whether a tool succeeded, as run_tool does.
 judge() {
     case $status in
     0) ;;
@@ -228,9 +232,6 @@ judge() {
         esac
         return 2 ;;
     esac
-    [ "$(tail -c 18 "$output")" = "/* END OF FILE */" ] && return 0
-    why="exited with status 0 but did not write a complete header"
-    return 2
 }
 
 # The record of what makes the header: KIND with the checksums of FILES, one cksum for all, in

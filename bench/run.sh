@@ -3,15 +3,19 @@
 # SPDX-License-Identifier: MIT
 #
 # What capability_header costs a build that uses it, each figure beside its floor:
-#   run:       the tool against a C program that writes the same header bytes with one write()
-#              (wall time, instructions under callgrind, peak resident memory, heap use);
+#   run:       the tool, built as a library's build builds it, against a C program that writes the
+#              same header bytes with one write() (wall time, instructions under callgrind, peak
+#              resident memory, heap use);
 #   build:     compiling and linking the tool with one compiler command against a C hello world;
+#   header:    the first make of the header on the Make route (compile, link, run, save: make and
+#              every process it starts) against compiling a C hello world, in CPU time;
 #   consumer:  a clean configure and build of tests/consumer, a C library that uses the header
-#              through CMake, on the native route, the packaged-tool route and cross-compiled to
-#              aarch64, each against the same library with the header checked in, built the same
-#              way; a clean setup and build of the same library with Meson, and a clean configure
-#              and build of examples/autotools, each against itself with the header checked in
-#              and without our lines.
+#              through CMake with Ninja, on the native route, the packaged-tool route and
+#              cross-compiled to aarch64, each against the same library with the header checked
+#              in, built the same way (the native route also against that plus one compile of the
+#              tool); a clean setup and build of the same library with Meson, and a clean configure
+#              and build of examples/autotools, each against itself with the header checked in and
+#              without our lines.
 # Wall times are medians from hyperfine, in rounds that swap the order of the two commands. Where
 # hyperfine is missing (Debian 11 has no package of it), the wall times are skipped and the rest
 # is measured.
@@ -41,8 +45,33 @@ source tests/lib.sh
     echo 'int main(void) { return write(1, header, sizeof header) == (ssize_t)sizeof header ? 0 : 1; }'
 } > "$work/floor.c"
 printf '#include <stdio.h>\nint main(void) { puts("hello, world"); return 0; }\n' > "$work/hello.c"
-build_tool=("${cxx[@]}" -std=c++17 -O2 generator/*.cpp)
+# The tool as capability_names.sh builds it in a library's build.
+build_tool=("${cxx[@]}" -std=c++17 -static-libstdc++ -static-libgcc generator/main.cpp)
 build_hello=("${cc[@]}" -O2 "$work/hello.c")
+# Runs a command once, its output thrown away, and prints the CPU time, user and system, that it
+# and its children took, in microseconds.
+cat > "$work/cputime.c" << 'EOF'
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+int main(int argc, char **argv) {
+    (void)argc;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open("/dev/null", O_WRONLY), 1);
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage;
+    if (waitpid(pid, &status, 0) != pid || getrusage(RUSAGE_CHILDREN, &usage) != 0) return 1;
+    printf("%ld\n", (long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+EOF
+"${cc[@]}" -O2 "$work/cputime.c" -o "$work/cputime"
 
 "${cc[@]}" -O2 "$work/floor.c" -o "$work/floor"
 "${build_tool[@]}" -o "$work/capability_header"
@@ -71,7 +100,7 @@ endfunction()
 EOF
 toolchain "$work/aarch64.cmake" cxx
 consumer() {  # source-directory cmake-arguments...: a clean configure and build, as one command
-    printf 'rm -rf %q && cmake -S %q -B %q' "$work/consumer" "$1" "$work/consumer"
+    printf 'rm -rf %q && cmake -G Ninja -S %q -B %q' "$work/consumer" "$1" "$work/consumer"
     printf ' %q' "${@:2}"
     printf ' > /dev/null && cmake --build %q > /dev/null' "$work/consumer"
 }
@@ -99,6 +128,24 @@ for variant in with without; do
 done
 autotools_consumer() {
     printf 'rm -rf %q && mkdir %q && cd %q && %q -q && make -s > /dev/null' "$work/consumer" "$work/consumer" "$work/consumer" "$work/$1/configure"
+}
+
+# The Make route's first make of the header: a folder with the rules and a Makefile that asks for it.
+bash tools/vendor.sh "$work/make/capability_header" make > /dev/null
+printf 'include capability_header/capability_names.mk\nall: capability_names.h\n' > "$work/make/Makefile"
+first_make() { rm -f "$work"/make/capability_{names,header_gen}*; "$work/cputime" make -s -C "$work/make"; }
+# Median CPU times in microseconds of the first make of the header and of compiling a C hello
+# world, taken in turns.
+cpu_pair() {  # runs
+    local round
+    for round in $(seq "$1"); do
+        echo "a $(first_make)"
+        echo "b $("$work/cputime" "${build_hello[@]}" -o "$work/hello")"
+    done > "$work/cpu"
+    for which in a b; do
+        awk -v w="$which" '$1 == w { print $2 }' "$work/cpu" | sort -g | awk '{ v[NR] = $1 } END { printf "%.1f ", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    done
+    echo
 }
 
 # Median wall times in microseconds of two commands, given as strings and run as the shell option
@@ -143,6 +190,7 @@ ratio() { if [ "$1" = - ]; then echo skipped; else awk -v a="$1" -v b="$2" 'BEGI
 # Each step is captured before it is split, so that a failing step stops the script.
 run_times=$(time_pair "$runs" -N "$(printf %q "$work/capability_header")" "$(printf %q "$work/floor")")
 build_times=$(time_pair "$builds" -N "${build_tool[*]} -o $work/built" "${build_hello[*]} -o $work/hello")
+header_times=$(cpu_pair "$builds")
 native_times=$(time_pair "$consumers" --shell=bash "$(consumer "$work/lib")" "$(consumer "$work/checked_in")")
 host_times=$(time_pair "$consumers" --shell=bash "$(consumer "$work/lib" -DCAPABILITY_HEADER_EXECUTABLE="$work/capability_header")" \
                        "$(consumer "$work/checked_in")")
@@ -152,6 +200,7 @@ meson_times=$(time_pair "$consumers" --shell=bash "$(meson_consumer meson)" "$(m
 autotools_times=$(time_pair "$consumers" --shell=bash "$(autotools_consumer with)" "$(autotools_consumer without)")
 read -r run_tool run_floor <<< "$run_times"
 read -r build_tool_us build_hello_us <<< "$build_times"
+read -r header_us header_hello_us <<< "$header_times"
 read -r native_us native_floor_us <<< "$native_times"
 read -r host_us host_floor_us <<< "$host_times"
 read -r cross_us cross_floor_us <<< "$cross_times"
@@ -172,16 +221,22 @@ printf '%-26s %18s %18s %7s %8s\n' "run: instructions" "$ins_tool" "$ins_floor" 
 printf '%-26s %14s KiB %14s KiB %7s\n' "run: peak resident memory" "$rss_tool" "$rss_floor" "$(ratio "$rss_tool" "$rss_floor")"
 printf '%-26s %18s %18s\n' "run: heap" "$heap_tool" "$heap_floor"
 printf '%-26s %15s ms %15s ms %7s %8s\n' "build: compile and link" "$(ms "$build_tool_us")" "$(ms "$build_hello_us")" \
-    "$(ratio "$build_tool_us" "$build_hello_us")" "<= 4"
+    "$(ratio "$build_tool_us" "$build_hello_us")" "<= 2"
+printf '%-26s %15s ms %15s ms %7s %8s\n' "header: first make, CPU" "$(ms "$header_us")" "$(ms "$header_hello_us")" \
+    "$(ratio "$header_us" "$header_hello_us")" "<= 2"
 consumer_row() {  # name times floor goal
     printf '%-26s %15s ms %15s ms %7s %8s\n' "$1" "$(ms "$2")" "$(ms "$3")" "$(ratio "$2" "$3")" "${4:-}"
 }
 consumer_row "CMake: native route" "$native_us" "$native_floor_us" "<= 1.3"
+plus_compile=$(if [ "$native_floor_us" = - ]; then echo -; else awk -v a="$native_floor_us" -v b="$build_tool_us" 'BEGIN { print a + b }'; fi)
+consumer_row "  ... against + 1 compile" "$native_us" "$plus_compile" "<= 1.1"
 consumer_row "CMake: packaged-tool route" "$host_us" "$host_floor_us"
 consumer_row "CMake: cross to aarch64" "$cross_us" "$cross_floor_us"
 consumer_row "Meson: setup and build" "$meson_us" "$meson_floor_us"
 consumer_row "autotools: configure, make" "$autotools_us" "$autotools_floor_us"
-echo "(floors: ${cc[*]} -O2 hello.c for the build; for the consumers, the same C library and programs"
-echo " with capability_names.h checked in instead of our copy, configured and built the same way:"
-echo " CMake with Makefiles, Meson with Ninja, the autotools example with its own configure and make)"
+echo "(floors: ${cc[*]} -O2 hello.c for the build and the header, which is the whole first make of the header"
+echo " on the Make route in CPU time; for the consumers, the same C library and programs with"
+echo " capability_names.h checked in instead of our copy, configured and built the same way: CMake and"
+echo " Meson with Ninja, the autotools example with its own configure and make; CMake's native route also"
+echo " against that plus one compile of the tool)"
 if $quick; then echo "(--quick: too few runs for these times to mean anything)"; fi

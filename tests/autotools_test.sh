@@ -25,6 +25,7 @@ library "$example" autotools
 # A second folder whose program includes the header, with a check rule of its own, as libogg's.
 mkdir "$example/tools"
 cp "$repo/examples/cap_mask_names.c" "$example/tools"
+# shellcheck disable=SC2016  # make's words
 printf 'bin_PROGRAMS = cap_list\ncap_list_SOURCES = cap_mask_names.c\nCLEANFILES =\nEXTRA_DIST =\ninclude $(top_srcdir)/capability_header/capability_names.am\ncheck: $(bin_PROGRAMS)\n\t./cap_list$(EXEEXT) 3000\n' \
     > "$example/tools/Makefile.am"
 sed -i 's|^SUBDIRS = src$|SUBDIRS = src tools|' "$example/Makefile.am"

@@ -273,7 +273,7 @@ refusals)
     PATH=$(no_cxx_path) must_refuse none "no C++ compiler for the build machine found (CXX_FOR_BUILD, or c++, g++ or clang++ on PATH): capability_names.h is made by capability_header_gen, which it builds. Set CXX_FOR_BUILD to one" "${cross_args[@]}"
     must_refuse no-compiler "CXX_FOR_BUILD ($work/nothing) does not build a C++17 program" "${cross_args[@]}" -DCXX_FOR_BUILD="$work/nothing"
     # A full disk, said in another language, is not the compiler's fault: its -D values stay.
-    full=$(stand_in full_cxx 'case "$*" in *main.cpp*) if [ "$LC_ALL" = C ]; then echo "ld: final link failed: No space left on device"; else echo "ld: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"; fi >&2; exit 1 ;; esac; exec c++ "$@"')
+    full=$(full_compiler)
     LANG=de_DE.UTF-8 must_refuse full "capability_header_gen was not built: the build folder $work/full/third_party/capability_header/capability_names cannot take it: ld: final link failed: No space left on device" \
         "${cross_args[@]}" -DCXX_FOR_BUILD="$full" -DCXXFLAGS_FOR_BUILD=-O1
     [ "$(grep -cE "^(CXX_FOR_BUILD:[A-Z]*=$full|CXXFLAGS_FOR_BUILD:[A-Z]*=-O1)$" "$work/full/CMakeCache.txt")" = 2 ] ||

@@ -41,6 +41,12 @@ stand_in() {
 export CAPABILITY_HEADER_TIMEOUT=3
 crashing_tool() { stand_in crashing 'kill -SEGV $$'; }
 hanging_tool() { stand_in hanging 'exec sleep 600'; }
+# A stand-in compiler whose link of our tool fails for a full disk, as GNU ld says it in German
+# unless the locale is C.
+# shellcheck disable=SC2016  # the stand-in's own words
+full_compiler() {
+    stand_in full_cxx 'case "$*" in *main.cpp*) if [ "$LC_ALL" = C ]; then echo "ld: final link failed: No space left on device"; else echo "ld: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"; fi >&2; exit 1 ;; esac; exec c++ "$@"'
+}
 # Prints a folder for PATH with the programs of every folder on PATH but COMMANDS, as on a
 # machine without them. It takes /bin's too, which a machine without merged /usr keeps apart.
 path_without() {  # commands...

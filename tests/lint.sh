@@ -59,7 +59,7 @@ reuse)
     echo "ok: reuse lint"
     ;;
 docs)
-    for page in docs/cmake.md docs/meson.md docs/autotools.md docs/make.md; do
+    for page in docs/cmake.md docs/meson.md docs/autotools.md docs/make.md docs/packaging.md; do
         while read -r name; do
             grep -rqwF "$page $name" tests || fail "no test runs the snippet \"$name\" of $page"
         done < <(sed -n 's/^<!-- snippet: \(.*\) -->$/\1/p' "$page")

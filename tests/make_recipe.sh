@@ -113,9 +113,9 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$failing"
 
     # The compiler's words are read in English, whatever the locale, to name a full build folder,
     # or a full TMPDIR.
-    cxx=$(stand_in german_cxx 'case "$*" in *main.cpp*) if [ "$LC_ALL" = C ]; then echo "ld: final link failed: No space left on device"; else echo "ld: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"; fi >&2; exit 1 ;; esac; exec c++ "$@"')
     LANG=de_DE.UTF-8 refused "capability_header_gen was not built: the build folder $lib/lib cannot take it: ld: final link failed: No space left on device" \
-        CXX_FOR_BUILD="$cxx"
+        CXX_FOR_BUILD="$(full_compiler)"
+    # shellcheck disable=SC2016  # the stand-in's own words
     cxx=$(stand_in tmp_cxx 'echo "Fatal error: can'\''t write 4 bytes to section .text of $TMPDIR/cc1.o: No space left on device" >&2; exit 1')
     TMPDIR=$work/tmp refused "capability_header_gen was not built: the temporary folder $work/tmp (TMPDIR) cannot take the compiler's files" \
         CXX_FOR_BUILD="$cxx"

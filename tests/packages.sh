@@ -22,7 +22,7 @@ source "$here/machine.sh"
 systems=(cmake meson autotools)
 
 # crossbuild-essential-arm64 no longer brings libc6-dev:arm64.
-packages="build-essential debhelper crossbuild-essential-arm64 libc6-dev:arm64 cmake meson ninja-build libtool autoconf automake"
+packages="build-essential debhelper crossbuild-essential-arm64 libc6-dev:arm64 cmake meson ninja-build libtool autoconf automake pkgconf"
 machine_base packaging sid "dpkg --add-architecture arm64 && apt-get update -q &&
     apt-get install -y -q --no-install-recommends $packages"
 machine_start packaging

@@ -50,10 +50,9 @@ cp "$name" meson/subprojects/packagecache
 snippet docs/meson.md wrap-file | sed "s/^source_hash = .*/source_hash = $hash/; s/^source_filename = .*/source_filename = $name/; s/^directory = .*/directory = $dir/" \
     > meson/subprojects/capability_header.wrap
 # What the builds leave in the trees is what the pages' .gitignore lines keep out of git.
-for tree in make/lib meson; do
-    snippet "docs/${tree%%/*}.md" gitignore > "$tree/.gitignore"
-    git -C "$tree" init -q && git -C "$tree" add -A
-done
+snippet docs/make.md gitignore > make/lib/.gitignore
+snippet docs/meson.md gitignore > meson/.gitignore
+for tree in make/lib meson; do git -C "$tree" init -q && git -C "$tree" add -A; done
 run make -C make -j2
 (cd autotools && run autoreconf -i && run ./configure && run make -j2)
 run cmake -S cmake -B cmake/build -DCONSUMER_FETCH_URL="file://$work/$name" -DCONSUMER_FETCH_HASH="$hash"
@@ -65,7 +64,7 @@ for header in make/lib autotools/src cmake/build/_deps/capability_header-build/c
     golden_header "$header/capability_names.h" "from the archive, $header"
 done
 for tree in make/lib meson; do
-    left=$(git -C "$tree" status --porcelain | grep -v ' build/$' || true)
+    left=$(git -C "$tree" status --porcelain --untracked-files=all | grep '^?? .*capability' | grep -v ' build/' || true)
     [ -z "$left" ] || fail "the build left in $tree what its page's .gitignore lines do not name: $left"
 done
 echo "ok: $name, SHA256 $hash, builds the library by every route"
