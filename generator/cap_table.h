@@ -106,6 +106,7 @@ template <std::size_t N>
 constexpr cap_table_fault cap_table_check(const cap_row (&rows)[N]) {
     if (rows[N - 1].name != nullptr || rows[N - 1].number != -1)
         return cap_table_fault::no_sentinel;
+    constexpr std::size_t hash_factor = 31;  // a small odd prime, as string hashes use
     std::uint64_t numbers = 0;
     const char *names[2 * N] = {};
     for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -119,7 +120,7 @@ constexpr cap_table_fault cap_table_check(const cap_row (&rows)[N]) {
             const char c = *p;
             if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
                 return cap_table_fault::bad_row;
-            hash = (hash * 31) + static_cast<unsigned char>(c);
+            hash = (hash * hash_factor) + static_cast<unsigned char>(c);
         }
         const std::uint64_t bit = std::uint64_t{1} << number;
         if ((numbers & bit) != 0)
