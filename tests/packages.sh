@@ -21,8 +21,8 @@ source "$(dirname "$0")/lib.sh"
 source "$here/machine.sh"
 systems=(cmake meson autotools)
 
-# crossbuild-essential-arm64 no longer brings libc6-dev:arm64.
-packages="build-essential debhelper crossbuild-essential-arm64 libc6-dev:arm64 cmake meson ninja-build libtool autoconf automake pkgconf"
+# crossbuild-essential-arm64 no longer brings libc6-dev:arm64; pkgconf:arm64 is pkg-config for arm64 builds.
+packages="build-essential debhelper crossbuild-essential-arm64 libc6-dev:arm64 cmake meson ninja-build libtool autoconf automake pkgconf pkgconf:arm64"
 machine_base packaging sid "dpkg --add-architecture arm64 && apt-get update -q &&
     apt-get install -y -q --no-install-recommends $packages"
 machine_start packaging
