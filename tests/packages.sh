@@ -49,8 +49,9 @@ systems+=(fetched)
 # Fails unless DEB holds libmylib.so for MACHINE (as `file` names it) with mylib_name,
 # and no file of ours.
 check_package() {  # deb machine
-    local dir=$work/unpacked/${1##*/} so
-    mkdir -p "$dir" && dpkg-deb -x "$1" "$dir"
+    local dir so
+    dir=$(mktemp -d "$work/unpacked.XXXXXX")
+    dpkg-deb -x "$1" "$dir"
     so=$(find "$dir" -name 'libmylib.so*' -type f)
     [ -n "$so" ] || fail "${1##*/} holds no libmylib.so: $(dpkg-deb -c "$1")"
     program_for "$so" "$2"
