@@ -76,4 +76,4 @@ for system in "${systems[@]}"; do
         echo "ok: $system, $build: ${debs[0]##*/} in $(($(date +%s) - started)) s"
     done
 done
-echo "ok: dpkg-buildpackage builds the CMake, Meson and autotools packages natively and for arm64"
+echo "ok: dpkg-buildpackage builds the CMake, Meson and autotools packages natively and for arm64, and the one that fetches us offline"
