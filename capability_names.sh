@@ -152,7 +152,7 @@ EOF
 limited() {  # command...
     exec 9>&2 2> /dev/null
     (
-        # shellcheck disable=SC3045  # dash, bash and BusyBox take -c
+        # shellcheck disable=SC2039,SC3045  # dash, bash and BusyBox take -c
         ulimit -c 0
         ulimit -f 2048
         exec "$@" < /dev/null > "$output" 2> "$said"
@@ -205,7 +205,7 @@ run_tool() {  # command...
 # the whole header.
 run_own() {  # program
     (
-        # shellcheck disable=SC3045  # dash, bash and BusyBox take -c
+        # shellcheck disable=SC2039,SC3045  # dash, bash and BusyBox take -c
         ulimit -c 0
         ulimit -f 2048
         exec "$1"

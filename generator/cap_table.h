@@ -118,7 +118,8 @@ constexpr cap_table_fault cap_table_check(const cap_row (&rows)[N]) {
         std::size_t hash = 0;
         for (const char *p = name + 4; *p != '\0'; ++p) {
             const char c = *p;
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            if (!ok)
                 return cap_table_fault::bad_row;
             hash = (hash * hash_factor) + static_cast<unsigned char>(c);
         }

@@ -42,16 +42,16 @@ routes() {
     for system in make cmake meson autotools; do
         library "$work/$system" "$system"
         [ $system != autotools ] || run autoreconf -i "$work/$system"
-        build $system ours "" || fail "$system: $(< "$work/log")"
+        build $system ours "" || fail "$system: $(cat "$work/log")"
         golden_header "$header" "$system"
         bash "$here/check_consumer.sh" "$program" "$header" || fail "$system: wrong result"
         [ -n "$tool" ] || tool=$(packaged_tool "$work/make/lib/capability_header_gen")
-        build $system packaged "$tool" || fail "$system, the packaged tool: $(< "$work/log")"
+        build $system packaged "$tool" || fail "$system, the packaged tool: $(cat "$work/log")"
         golden_header "$header" "$system, the packaged tool"
         if (build $system foreign "$foreign"); then fail "$system took a tool for aarch64"; fi
         # CMake wraps its messages: the lines are joined.
         [[ $(tr -s ' \n' '  ' < "$work/log") == *"$foreign) does not run on this build machine: it $on_aarch64"* ]] ||
-            fail "$system: the tool for aarch64 is not named: $(< "$work/log")"
+            fail "$system: the tool for aarch64 is not named: $(cat "$work/log")"
         echo "ok: $system on $(uname -m)"
     done
 }

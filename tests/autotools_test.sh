@@ -5,14 +5,12 @@
 # Builds examples/autotools, a libtool library with its sources in src/, with a copy of this
 # project made by tools/vendor.sh in its capability_header/, in a folder apart from its sources,
 # and checks the result with check_consumer.sh.
-#   native  make -j check, with a second folder of the fragment and a check rule of its own,
-#           which compiles the tool once and warns of nothing; a changed source that leaves the
-#           header as it is; make distcheck; a one-folder package of the page's lines built in
-#           place, which refuses a committed header; an installed copy found by pkg-config; a
-#           packaged tool, quotes, and what configure and make refuse
+#   native  make -j check; a rebuilt tool that prints the same header recompiles nothing, and the
+#           make after it runs nothing; make distcheck; a one-folder package of the page's lines;
+#           a packaged tool; two folders, one tool; an installed copy
 #   cross   ./configure --host=aarch64-linux-gnu with only C cross tools, without warnings: the
-#           tool a program for this machine, the consumer an aarch64 program; configure stops when
-#           CXX_FOR_BUILD is the cross compiler; the builders' cross builds
+#           tool a program for this machine, the consumer an aarch64 program; and configure
+#           stops when CXX_FOR_BUILD is the cross compiler
 # Usage: autotools_test.sh SOURCE_DIR HOST_TOOL native|cross
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -51,8 +49,8 @@ native)
     run make -j4
     ran_nothing "$work/log"
     run make distcheck
-    # The page's lines alone, as the README shows them, pasted into a one-folder package and built
-    # in place, where a committed header is refused, and left there by make clean.
+    # The page's lines alone, as the README shows them, pasted into a one-folder package; built in
+    # place, it refuses a committed header, and keeps it.
     pkg=$work/one-folder
     run bash "$repo/tools/vendor.sh" "$pkg/capability_header" autotools
     cp "$repo/examples/cap_mask_names.c" "$pkg"
@@ -90,7 +88,7 @@ native)
     run make CAPABILITY_HEADER_EXECUTABLE= CXX_FOR_BUILD="c++ -DQ='a b'"
     golden_header src/capability_names.h "ours again"
     if make CAPABILITY_HEADER_EXECUTABLE="$(crashing_tool)" > "$work/log" 2>&1; then fail "a crashing tool was taken"; fi
-    grep -q "CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)" "$work/log" || fail "the crash is not said: $(< "$work/log")"
+    grep -q "CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)" "$work/log" || fail "the crash is not said: $(cat "$work/log")"
     no_header src/capability_names.h
     # configure checks what it is given, as the other build systems do.
     for given in "CAPABILITY_HEADER_EXECUTABLE=$work/none:CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." \
@@ -113,12 +111,11 @@ cross)
         fail "configure took a CXX_FOR_BUILD whose programs do not run here"
     fi
     grep -q "CXX_FOR_BUILD ($cross-g++) builds programs that do not run on this build machine" "$work/wrong.log" ||
-        fail "configure does not name CXX_FOR_BUILD: $(< "$work/wrong.log")"
+        fail "configure does not name CXX_FOR_BUILD: $(cat "$work/wrong.log")"
     run "$example/configure" --host=$cross
-    # No C++ compiler for the host is looked for, and no warning is ours: libtool 2.4.7 warns of
-    # its own check for `file` in every cross build without an $cross-file.
-    awk '/WARNING/ && prev !~ /^checking for file\.\.\. / { print; bad = 1 } { prev = $0 } END { exit bad }' "$work/log" ||
-        fail "configure warns with C-only cross tools"
+    # No C++ compiler for the host is looked for, and no warning is ours: autoconf warns when the
+    # checks for `file` (libtool's) or pkg-config find them without the $cross- prefix.
+    ! grep WARNING "$work/log" | grep -v 'using cross tools not prefixed with host triplet' || fail "configure warns with C-only cross tools"
     ! grep -q '^CXX = ' src/Makefile || fail "configure looked for a C++ compiler for the host"
     run make -j4
     program_for capability_header_gen "$build_machine"

@@ -24,7 +24,7 @@ expect() {  # status stdout stderr -- arguments
     local got_out got_err got_status
     got_out=$("${program[@]}" "$@" 2> "$work/err")
     got_status=$?
-    got_err=$(< "$work/err")
+    got_err=$(cat "$work/err")
     if [ "$got_status" != "$status" ] || [ "$got_out" != "$out" ] || [ "$got_err" != "$err" ]; then
         echo "FAIL: cap_mask_names $*: status $got_status, stdout:"
         echo "$got_out"

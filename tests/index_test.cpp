@@ -39,17 +39,13 @@ TEST(TableChecks, RefuseBadNamesAndNumbers) {
     // A name of "cap_" and [a-z0-9_]; a number of a 64-bit set.
     constexpr cap_row good[] = {{"cap_x9_", 0}, {"cap_b", 63}, {nullptr, -1}};
     static_assert(cap_table_check(good) == cap_table_fault::none);
-    constexpr cap_row bad_names[][2] = {{{"cap_", 0}, {nullptr, -1}},
-                                        {{"cap_Sys", 0}, {nullptr, -1}},
-                                        {{"cap_net-raw", 0}, {nullptr, -1}},
-                                        {{"cap sys", 0}, {nullptr, -1}},
-                                        {{"Cap_chown", 0}, {nullptr, -1}},
-                                        {{"chown", 0}, {nullptr, -1}},
-                                        {{"", 0}, {nullptr, -1}},
-                                        {{nullptr, 0}, {nullptr, -1}}};
-    for (const auto &rows : bad_names)
+    const char *const bad_names[] = {"cap_",  "cap_Sys", "cap_net-raw", "cap sys", "Cap_chown",
+                                     "chown", "",        nullptr};
+    for (const char *bad : bad_names) {
+        const cap_row rows[] = {{bad, 0}, {nullptr, -1}};
         EXPECT_EQ(cap_table_check(rows), cap_table_fault::bad_row)
-            << '"' << (rows[0].name ? rows[0].name : "nullptr") << '"';
+            << '"' << (bad ? bad : "nullptr") << '"';
+    }
     constexpr cap_row beyond[] = {{"cap_a", 64}, {nullptr, -1}};
     constexpr cap_row negative[] = {{"cap_a", -1}, {nullptr, -1}};
     static_assert(cap_table_check(beyond) == cap_table_fault::bad_row &&

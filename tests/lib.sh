@@ -18,7 +18,7 @@ skipped() {
 }
 skip() { skipped "$@"; exit 77; }
 # Runs a command with its output kept in a log that is shown only when it fails.
-run() { "$@" > "$work/log" 2>&1 || fail "$*: $(< "$work/log")"; }
+run() { "$@" > "$work/log" 2>&1 || fail "$*: $(cat "$work/log")"; }
 # Fails unless FILE is a program for MACHINE, as `file` names it (x86-64, aarch64).
 program_for() { file -L "$1" | grep -q "$2" || fail "not a program for $2: $(file -L "$1")"; }
 # The machine that /bin/sh, a program known to run here, is for, as `file` names it (x86-64).
@@ -41,11 +41,27 @@ stand_in() {
 export CAPABILITY_HEADER_TIMEOUT=3
 crashing_tool() { stand_in crashing 'kill -SEGV $$'; }
 hanging_tool() { stand_in hanging 'exec sleep 600'; }
-# A stand-in compiler whose link of our tool fails for a full disk, as GNU ld says it in German
-# unless the locale is C.
+# A stand-in compiler whose link of our tool fails for a full disk, as ld says it in German unless
+# the locale is C.
 # shellcheck disable=SC2016  # the stand-in's own words
 full_compiler() {
     stand_in full_cxx 'case "$*" in *main.cpp*) if [ "$LC_ALL" = C ]; then echo "ld: final link failed: No space left on device"; else echo "ld: Schreibfehler: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"; fi >&2; exit 1 ;; esac; exec c++ "$@"'
+}
+# Replaces the packaged tool TOOL in place by one that prints another header, $work/other.h, and
+# dates it as an upgrade keeps its package's older date.
+other_tool() {  # tool
+    sed 's/"cap_chown"/"cap_chown_renamed"/' "$golden" > "$work/other.h"
+    printf '#!/bin/sh\ncat %s\n' "$work/other.h" > "$1" && chmod +x "$1" && touch -d 2000-01-01 "$1"
+}
+# Fails unless COMMAND, a job in a process group of its own, ends within 5 seconds of Ctrl-C, sent
+# to that group as a terminal sends it.
+interrupted() {  # command...
+    set -m
+    "$@" > "$work/log" 2>&1 &
+    set +m
+    sleep 2 && kill -INT -- -$! && local started=$SECONDS
+    if wait $!; then fail "$*: succeeded though interrupted"; fi
+    [ $((SECONDS - started)) -le 5 ] || fail "$*: Ctrl-C did not end it within 5 seconds"
 }
 # Prints a folder for PATH with the programs of every folder on PATH but COMMANDS, as on a
 # machine without them. It takes /bin's too, which a machine without merged /usr keeps apart.
@@ -82,7 +98,7 @@ require_carried() {  # package (whose command has the same name)
 # Fails unless LOG, the output of a make with nothing to do, shows no command run: only make's own
 # lines, and the makes it starts in other folders or for other goals.
 ran_nothing() {  # log
-    ! grep -Ev '^(Making .* in |make(\[[0-9]+\])?: |make( .*)?$)' "$1" | grep -q . || fail "make ran something: $(< "$1")"
+    ! grep -Ev '^(Making .* in |make(\[[0-9]+\])?: |make( .*)?$)' "$1" | grep -q . || fail "make ran something: $(cat "$1")"
 }
 # Copies PROGRAM, a packaged tool, to a path without spaces, which make cannot take in a
 # prerequisite, and prints that path.
@@ -97,21 +113,14 @@ no_header() {
     local file
     for file in "$1" "$1".*.tmp; do [ ! -e "$file" ] || fail "a failed run left $file behind"; done
 }
-# An install of this project puts in PREFIX only the tool, its manual page, the golden header in an
-# include folder of its own, the CMake package and capability_names.pc; a consumer's install puts
-# nothing of ours there.
+# An install of this project puts in PREFIX only the tool, its manual page, the golden header, its
+# CMake package and capability_names.pc; a consumer's install puts nothing of ours there.
 check_install() {  # prefix tool|nothing
     local files
     files=$(if [ -d "$1" ]; then cd "$1" && find . -type f -o -type l | sort; fi)
     if [ "$2" = tool ]; then
-        [ "$files" = "./bin/capability_header
-./include/capability_header/capability_names.h
-./share/cmake/capability_header/capability_header-config-version.cmake
-./share/cmake/capability_header/capability_header-config.cmake
-./share/cmake/capability_header/capability_header_add_to.cmake
-./share/cmake/capability_header/capability_names.sh
-./share/man/man1/capability_header.1
-./share/pkgconfig/capability_names.pc" ] || fail "the install has more or less than the tool, its manual page, the header and its packages: $files"
+        [ "$files" = "$(printf './%s\n' bin/capability_header include/capability_header/capability_names.h share/cmake/capability_header/{capability_header-config-version.cmake,capability_header-config.cmake,capability_header_add_to.cmake,capability_names.sh} share/man/man1/capability_header.1 share/pkgconfig/capability_names.pc)" ] ||
+            fail "the install has more or less than the tool, its manual page, the header and its packages: $files"
         "$1/bin/capability_header" | cmp -s - "$golden" || fail "the installed tool does not print the golden header"
         cmp -s "$1/include/capability_header/capability_names.h" "$golden" || fail "the installed header is not the golden one"
     elif grep -q capability <<< "$files"; then
@@ -137,21 +146,11 @@ toolchain() {  # file c|cxx
     snippet docs/cmake.md toolchain > "$1"
     [ "$2" = c ] || echo "set(CMAKE_CXX_COMPILER $cross-g++)" >> "$1"
 }
-# The builders' cross builds to aarch64, as their package classes run them: Yocto's, and
-# Buildroot's with a C++ toolchain (buildroot) and a C-only one (buildroot-c).
-# - Yocto's host tools have g++ but no c++; it exports the target's compilers and flags, and
-#   BUILD_CXX, which we do not read; its autotools class alone exports CXX_FOR_BUILD and its
-#   flags. Its CMake toolchain file names the compilers, under its find root, by their paths.
-# - Buildroot's compilers are wrappers in its host folder, which add its sysroot.
-#   TARGET_CONFIGURE_OPTS, the target's tools and flags with CXX_FOR_BUILD and the _FOR_BUILD
-#   flags of the host folder, goes to configure, with CONFIG_SITE=/dev/null, a --host that is not
-#   the tools' prefix and --disable-static, and on make's command line to Make. Meson gets
-#   CC_FOR_BUILD and CXX_FOR_BUILD in its environment, and a cross file with wrap_mode
-#   'nodownload'. CMake gets only PATH, its toolchain file (system name Buildroot, sysroot,
-#   program path, flags in the cache, Release) and an in-source build. A C-only toolchain has no
-#   g++: CXX is /bin/false to CMake, no to configure, and cpp '/bin/false' in the cross file.
-# as_builder builds the library laid out in SOURCE on SYSTEM's route as BUILDER does, in a copy
-# of its own, and sets header and program; its output is in $work/log.
+# Builds the library laid out in SOURCE on SYSTEM's route, in a copy of its own, as the BUILDER's
+# package class runs a cross build to aarch64, with what docs/cross-compiling.md's rows say it
+# gives: Yocto's, or Buildroot's with a C++ toolchain (buildroot) or a C-only one (buildroot-c),
+# whose compilers are wrappers in its host folder. Sets header and program; its output is in
+# $work/log.
 as_builder() {  # yocto|buildroot|buildroot-c cmake|meson|autotools|make source
     local builder=$1 system=$2 dir=$work/$1-$2 host=$work/$1 flags=-mbranch-protection=standard
     local sysroot=$host/aarch64-buildroot-linux-gnu/sysroot tool name env=() options=()
@@ -252,7 +251,7 @@ with_snippets() {  # file dest
 holds_snippet() {  # file page name
     local text
     text=$(snippet "$2" "$3") || { echo "$text"; exit 1; }
-    [[ $(< "$1") == *"$text"* ]] || fail "$1 does not hold the snippet \"$3\" of $2"
+    [[ $(cat "$1") == *"$text"* ]] || fail "$1 does not hold the snippet \"$3\" of $2"
 }
 # Lays out in DEST the library that the integration checks build, as its maintainer has it: the
 # example sources in src/ (lib/ and programs/ for Make), a copy made by tools/vendor.sh where the page
@@ -265,7 +264,9 @@ library() {  # dest cmake|meson|make|autotools
     case $2 in
     cmake)
         run bash "$repo/tools/vendor.sh" "$dest/third_party/capability_header" cmake
-        with_snippets "$here/consumer/CMakeLists.txt" "$dest/CMakeLists.txt" ;;
+        with_snippets "$here/consumer/CMakeLists.txt" "$dest/CMakeLists.txt"
+        # CMake before 3.24 has no FIND_PACKAGE_ARGS, which the page then says to leave out.
+        ! cmake --version | grep -qE ' 3\.(1[89]|2[0-3])\.' || sed -i '/^ *FIND_PACKAGE_ARGS/d; s/^\( *URL_HASH .*\)$/\1)/' "$dest/CMakeLists.txt" ;;
     meson)
         run bash "$repo/tools/vendor.sh" "$dest/subprojects/capability_header" meson
         with_snippets "$here/consumer/meson.build" "$dest/meson.build" ;;

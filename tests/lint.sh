@@ -55,7 +55,7 @@ reuse)
     require_carried reuse
     require reuse
     # One process: it needs no more, and multiprocessing needs a writable /dev/shm.
-    reuse --no-multiprocessing lint > "$work/reuse.log" 2>&1 || fail "reuse lint: $(< "$work/reuse.log")"
+    reuse --no-multiprocessing lint > "$work/reuse.log" 2>&1 || fail "reuse lint: $(cat "$work/reuse.log")"
     echo "ok: reuse lint"
     ;;
 docs)

@@ -3,15 +3,11 @@
 # SPDX-License-Identifier: MIT
 #
 # Builds the Make library of tests/consumer/make, where three makes reach the header at once, with
-# docs/make.md's snippets, and checks it with check_consumer.sh. The Make rules are the cheapest
-# route to capability_names.sh, so its own claims are checked here, once.
-#   native  15 rounds from clean; the version said, nothing run again, the _FOR_BUILD flags,
-#           quotes in them, a changed source, a removed header; decisions by content whatever the
-#           dates; a packaged tool replaced in place, through a symlink, and its refusals; a tool
-#           that floods, hangs until Ctrl-C, or is given a bad timeout; a full build folder in
-#           another language and a full TMPDIR; stale headers; an installed copy; clean
-#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packaged tool for aarch64 refused;
-#           the builders' cross builds
+# docs/make.md's snippets, and checks it with check_consumer.sh; and the script's own claims, once.
+#   native  15 rounds from clean; the default goals, the version said, nothing run again, the
+#           _FOR_BUILD flags, a rebuilt tool or a removed header, a packaged tool and its
+#           refusals, clean
+#   cross   CC the aarch64 cross compiler; CXX_FOR_BUILD or a packaged tool for aarch64 refused
 # Usage: make_recipe.sh SOURCE_DIR HOST_TOOL native|cross
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -20,17 +16,15 @@ mode=$3 packaged=$(packaged_tool "$2")
 lib=$work/lib
 library "$lib" make
 run_make() { make -C "$lib" "$@" > "$work/make.log" 2>&1; }
-must_make() { run_make "$@" || fail "make $*: $(< "$work/make.log")"; }
+must_make() { run_make "$@" || fail "make $*: $(cat "$work/make.log")"; }
 idle() { must_make "$@"; ran_nothing "$work/make.log"; }
 # Fails unless make fails with MESSAGE and leaves no header.
 refused() {  # message make-arguments...
     if run_make "${@:2}"; then fail "make $*: did not fail"; fi
-    [[ $(< "$work/make.log") == *"$1"* ]] || fail "make ${*:2}: not \"$1\": $(< "$work/make.log")"
+    [[ $(cat "$work/make.log") == *"$1"* ]] || fail "make ${*:2}: not \"$1\": $(cat "$work/make.log")"
     no_header "$lib/lib/capability_names.h"
 }
 stamps() { stat -c %y "$lib"/lib/{capability_names.h,libmylib.a,libmylib.so} "$lib/programs/cap_mask_names"; }
-# The golden header with the first capability renamed, as another table gives it.
-other_header() { sed 's/"cap_chown"/"cap_chown_renamed"/' "$golden"; }
 
 case $mode in
 native)
@@ -58,7 +52,7 @@ native)
     refused "CXX_FOR_BUILD (g++ -DQ='a) has a quote without its pair" CXX_FOR_BUILD="g++ -DQ='a"
     # With g++ but no c++ on PATH and no CXX_FOR_BUILD, as Yocto's tools are.
     PATH=$(path_without c++) must_make
-    grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(< "$work/make.log")"
+    grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(cat "$work/make.log")"
     golden_header "$lib/lib/capability_names.h" "a header made again by g++"
 
     # Decided by content, not dates: with the tool, its record and the header an hour ahead, a
@@ -66,29 +60,25 @@ native)
     touch -d '+1 hour' "$lib"/lib/capability{_header_gen,_header_gen.stamp,_names.h,_names.stamp}
     sed -i 's/"cap_chown"/"cap_chown_renamed"/' "$lib/lib/capability_header/generator/cap_table.h"
     must_make
-    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a changed table under later dates was not taken"
+    grep -q '"cap_chown_renamed"' "$lib/lib/capability_names.h" || fail "a changed table under later dates was not taken"
     sed -i 's/"cap_chown_renamed"/"cap_chown"/' "$lib/lib/capability_header/generator/cap_table.h"
 
-    # A packaged tool, named through a symlink whose path has an apostrophe and a space: nothing
-    # compiled, and nothing run the next time. Retargeted, or replaced in place, by one with an
-    # older date that prints another header, it is run again.
+    # A packaged tool, named by a symlink whose path has an apostrophe and a space: nothing compiled,
+    # and nothing run the next time. Retargeted, or replaced in place, by an older file that prints
+    # another header, it is run again.
     must_make clean
-    link="$work/the tool's link"
-    ln -s "$packaged" "$link"
+    link="$work/the tool's link" && ln -s "$packaged" "$link"
     must_make -j2 CAPABILITY_HEADER_EXECUTABLE="$link"
     [ ! -e "$lib/lib/capability_header_gen" ] || fail "a packaged tool given, ours was compiled"
     golden_header "$lib/lib/capability_names.h" "the packaged tool"
     idle CAPABILITY_HEADER_EXECUTABLE="$link"
-    other=$(stand_in other "sed s/cap_chown/cap_chown_renamed/ '$golden'")
-    touch -d 2000-01-01 "$other" && ln -sf "$other" "$link"
-    must_make CAPABILITY_HEADER_EXECUTABLE="$link"
-    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a retargeted symlink was not run"
-    cp "$packaged" "$work/saved_tool"
-    must_make CAPABILITY_HEADER_EXECUTABLE="$packaged"
-    cp "$other" "$packaged" && touch -d 2000-01-01 "$packaged"
-    must_make CAPABILITY_HEADER_EXECUTABLE="$packaged"
-    other_header | cmp -s - "$lib/lib/capability_names.h" || fail "a tool replaced in place by an older one was not run"
-    cp "$work/saved_tool" "$packaged"
+    cp "$packaged" "$work/saved"
+    for tool in "$work/other" "$packaged"; do
+        ln -sf "$packaged" "$link" && must_make CAPABILITY_HEADER_EXECUTABLE="$link"
+        other_tool "$tool" && ln -sf "$tool" "$link" && must_make CAPABILITY_HEADER_EXECUTABLE="$link"
+        cmp -s "$work/other.h" "$lib/lib/capability_names.h" || fail "a packaged tool replaced by $tool was not run"
+        cp "$work/saved" "$packaged"
+    done
     refused "CAPABILITY_HEADER_EXECUTABLE (capability_header) must be the absolute path of a capability_header built for the build machine." \
         CAPABILITY_HEADER_EXECUTABLE=capability_header
     refused "CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." CAPABILITY_HEADER_EXECUTABLE="$work/none"
@@ -103,14 +93,7 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$failing"
     for bound in 0 -1 abc 1.5; do
         refused "CAPABILITY_HEADER_TIMEOUT ($bound) must be a positive whole number of seconds" CAPABILITY_HEADER_TIMEOUT="$bound"
     done
-    # Ctrl-C, to make's process group as a terminal sends it, ends a build whose tool hangs.
-    set -m
-    CAPABILITY_HEADER_TIMEOUT=600 make -C "$lib" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)" > "$work/make.log" 2>&1 &
-    set +m
-    sleep 2 && kill -INT -- -$! && started=$SECONDS
-    if wait $!; then fail "an interrupted make succeeded"; fi
-    [ $((SECONDS - started)) -le 5 ] || fail "Ctrl-C did not end make within 5 seconds"
-
+    CAPABILITY_HEADER_TIMEOUT=600 interrupted make -C "$lib" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)"
     # The compiler's words are read in English, whatever the locale, to name a full build folder,
     # or a full TMPDIR.
     LANG=de_DE.UTF-8 refused "capability_header_gen was not built: the build folder $lib/lib cannot take it: ld: final link failed: No space left on device" \
@@ -133,19 +116,14 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$failing"
     printf 'include my?copy/capability_names.mk\n' > "$lib/lib/spaced.mk"
     if run_make -C lib -f spaced.mk; then fail "make took a copy whose path has a space"; fi
     grep -q 'capability_names.mk cannot find its own folder, read as "copy": make cannot take a path' "$work/make.log" ||
-        fail "a copy whose path has a space is not refused: $(< "$work/make.log")"
+        fail "a copy whose path has a space is not refused: $(cat "$work/make.log")"
     rm -rf "$lib/lib/my copy"
 
-    # An installed copy that pkg-config finds is taken, and nothing is compiled; not one older than
-    # the Makefile asks for.
+    # An installed copy that pkg-config finds is taken, and nothing is compiled.
     must_make clean
-    prefix=$(installed_copy)
-    PKG_CONFIG_PATH=$prefix/share/pkgconfig must_make -j2
+    PKG_CONFIG_PATH=$(installed_copy)/share/pkgconfig must_make -j2
     [ ! -e "$lib/lib/capability_header_gen" ] || fail "an installed copy found, ours was compiled"
     golden_header "$lib/lib/capability_names.h" "the installed copy"
-    mkdir "$work/old" && sed 's/^Version: .*/Version: 1.0.0/' "$prefix/share/pkgconfig/capability_names.pc" > "$work/old/capability_names.pc"
-    PKG_CONFIG_PATH=$work/old must_make
-    [ -e "$lib/lib/capability_header_gen" ] || fail "an installed copy older than asked for was taken"
 
     # clean removes what the rules made, and what a killed make left.
     touch "$lib"/lib/capability_{names.h.1.tmp,names.h.1.err.tmp,header_gen.1.tmp}

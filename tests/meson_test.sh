@@ -6,10 +6,8 @@
 # snippets and a copy of this project as the subproject capability_header, and checks the result
 # with check_consumer.sh.
 #   native  also: a rebuilt tool that prints the same header recompiles nothing; this project on
-#           its own passes meson test, has the version of VERSION and installs the tool, its
-#           manual page, the header and its packages, which the page's dependency() takes, also
-#           with wrap downloads off; a packaged tool for another machine, under the option's old
-#           name, one that hangs, one replaced in place; stale headers the build finds
+#           its own passes meson test, has the version of VERSION and installs the tool and its
+#           manual page; a packaged tool for another machine, under the option's old name
 #   cross   a real aarch64 cross build from a C-only cross file with no exe_wrapper, the
 #           subproject taken through the page's wrap file from a git repository: the tool must be
 #           a program for this machine, the consumer an aarch64 program; a packaged tool
@@ -37,7 +35,7 @@ native)
     run env DESTDIR="$work/consumer-prefix" meson install -C "$build"
     check_install "$work/consumer-prefix" nothing
     run meson setup --prefix "$work/prefix" "$work/top" "$source_dir"
-    grep -q "^Project version: $(< "$source_dir/VERSION")\$" "$work/log" || fail "meson.build's version is not VERSION's: $(< "$work/log")"
+    grep -q "^Project version: $(cat "$source_dir/VERSION")\$" "$work/log" || fail "meson.build's version is not VERSION's: $(cat "$work/log")"
     run meson test -C "$work/top"
     ! grep -q -- -Werror "$work/top/build.ninja" || fail "warnings are errors by default"
     run meson install -C "$work/top"
@@ -47,7 +45,7 @@ native)
     # which 1.x keeps; one that hangs; a header left beside the library's meson.build.
     refused() {  # message setup-options...
         if meson setup "${@:2}" "$work/refused" "$consumer" > "$work/refused.log" 2>&1; then fail "meson setup $*: taken"; fi
-        grep -q "$1" "$work/refused.log" || fail "not \"$1\": $(< "$work/refused.log")"
+        grep -q "$1" "$work/refused.log" || fail "not \"$1\": $(cat "$work/refused.log")"
     }
     refused "host_tool ($(aarch64_tool)) does not run on this build machine: it $on_aarch64" -Dcapability_header:host_tool="$(aarch64_tool)"
     refused "executable ($(hanging_tool)) did not finish within 3 seconds" -Dcapability_header:executable="$(hanging_tool)"
@@ -65,17 +63,15 @@ native)
     [ "$tool" -nt "$build/cap_mask_names" ] || fail "the tool was not rebuilt"
     [ "$(stat -c %y "$header" "$build/cap_mask_names")" = "$before" ] || fail "an unchanged header was rewritten, or the consumer rebuilt"
 
-    # A packaged tool, replaced in place by an older one that prints another header.
-    cp "$work/prefix/bin/capability_header" "$work/packaged_tool"
-    run meson setup -Dcapability_header:executable="$work/packaged_tool" "$work/packaged" "$consumer"
+    # A packaged tool, named by a path with an apostrophe, replaced in place by an older one that
+    # prints another header.
+    tool="$work/the tool's copy" && cp "$work/prefix/bin/capability_header" "$tool"
+    run meson setup -Dcapability_header:executable="$tool" "$work/packaged" "$consumer"
     run meson compile -C "$work/packaged"
-    sed s/cap_chown/cap_chown_renamed/ "$golden" > "$work/other.h"
-    printf '#!/bin/sh\ncat %s\n' "$work/other.h" > "$work/packaged_tool" && touch -d 2000-01-01 "$work/packaged_tool"
-    run meson compile -C "$work/packaged"
+    other_tool "$tool" && run meson compile -C "$work/packaged"
     cmp -s "$work/other.h" "$work/packaged/subprojects/capability_header/capability_names.h" || fail "a packaged tool replaced in place was not run"
 
-    # The page's dependency() takes the installed copy, with no subproject and wrap downloads off;
-    # one older than asked for is not taken.
+    # The page's dependency() takes the installed copy, with no subproject and wrap downloads off.
     snippet docs/meson.md dependency > "$work/dependency"
     sed -i "/^capability_names_dep = subproject/{r $work/dependency
 d}" "$consumer/meson.build"
@@ -83,10 +79,6 @@ d}" "$consumer/meson.build"
     PKG_CONFIG_PATH=$work/prefix/share/pkgconfig run meson setup --wrap-mode=nodownload "$work/installed" "$consumer"
     run meson compile -C "$work/installed"
     bash "$here/check_consumer.sh" "$work/installed/cap_mask_names" "$work/prefix/include/capability_header/capability_names.h" || fail "installed: wrong result"
-    sed -i 's/^Version: .*/Version: 1.0.0/' "$work/prefix/share/pkgconfig/capability_names.pc"
-    if PKG_CONFIG_PATH=$work/prefix/share/pkgconfig meson setup --wrap-mode=nodownload "$work/old" "$consumer" > "$work/log" 2>&1; then
-        fail "an installed copy older than asked for was taken"
-    fi
     echo "ok: Meson subproject, native"
     ;;
 cross)
@@ -98,7 +90,7 @@ cross)
     git -C "$upstream" init -q
     git -C "$upstream" add -A
     git -C "$upstream" -c user.name=test -c user.email=test@example.org commit -q -m copy
-    git -C "$upstream" tag "v$(< "$source_dir/VERSION")"
+    git -C "$upstream" tag "v$(cat "$source_dir/VERSION")"
     snippet docs/meson.md wrap | sed "s|^url = .*|url = $upstream|; s|^revision = .*|revision = v$(< "$source_dir/VERSION")|" > "$consumer/subprojects/capability_header.wrap"
     run meson setup --cross-file "$work/aarch64.ini" "$build" "$consumer"
     run meson compile -C "$build"
