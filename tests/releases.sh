@@ -8,8 +8,7 @@
 # with a clone of this repository in a folder whose name has a space. The commands run as root
 # with CI=true, so that set-up installs what the release carries and no check may be skipped.
 # "buildd" is a bookworm chroot as Debian's build daemons have it (debootstrap's buildd variant,
-# /usr not merged), where the test command runs as root and then, after the set-up, as an
-# ordinary user. The machines are tests/machine.sh's, one per release.
+# /usr not merged), where root builds and sets up, and an ordinary user runs the test command. The machines are tests/machine.sh's, one per release.
 # Usage: tests/releases.sh [RELEASE...]    needs root (chroot and mount)
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -35,9 +34,11 @@ for release in "$@"; do
     started=$(date +%s)
     machine_start "$release"
     log=$work/$release.log
-    echo "== $release: $build_command; $test_command; bash bench/run.sh --quick"
+    commands="{ $test_command; } && bash bench/run.sh --quick"
+    [ "$release" != buildd ] || commands="bash tools/setup.sh"
+    echo "== $release: $build_command; $commands"
     # shellcheck disable=SC2016  # expanded inside the machine
-    if machine_run 'cd ~/"capability header" && { '"$build_command"'; } && { '"$test_command"'; } && bash bench/run.sh --quick &&
+    if machine_run 'cd ~/"capability header" && { '"$build_command"'; } && '"$commands"' &&
                     cmake=$(cmake --version | sed -n "1s/.* //p") &&
                     echo "versions: cmake $cmake, meson $(meson --version), gcc $(gcc -dumpfullversion), clang $(clang -dumpversion)" &&
                     '"$user" > "$log" 2>&1 &&
