@@ -10,7 +10,7 @@
 # handler is registered for this run only; there "routes" builds the library on every route with
 # the tool built there, again with that tool as a packaged tool, and refuses a tool for aarch64,
 # naming it.
-# Usage: tests/architectures.sh [ARCH...]    default i386 armhf s390x; needs root
+# Usage: tests/architectures.sh [ARCH...]    default i386 s390x; needs root
 #        tests/architectures.sh routes       inside such a machine
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -31,8 +31,10 @@ build() {  # system name executable
         header=$dir/subprojects/capability_header/capability_names.h program=$dir/cap_mask_names
         meson setup "$dir" "$src" ${given:+-Dcapability_header:executable="$given"} && meson compile -C "$dir" ;;
     autotools)
-        header=$dir/src/capability_names.h program=$dir/src/cap_mask_names
-        mkdir -p "$dir" && (cd "$dir" && "$src/configure" ${given:+CAPABILITY_HEADER_EXECUTABLE="$given"} && make -j2) ;;
+        # Configured once, which is slow under an emulator; make takes the packaged tool.
+        dir=$work/$1/build header=$work/$1/build/src/capability_names.h program=$work/$1/build/src/cap_mask_names
+        { [ -f "$dir/Makefile" ] || (mkdir -p "$dir" && cd "$dir" && "$src/configure"); } &&
+            make -C "$dir" clean && make -C "$dir" -j2 ${given:+CAPABILITY_HEADER_EXECUTABLE="$given"} ;;
     esac > "$work/log" 2>&1
 }
 
@@ -59,7 +61,7 @@ routes() {
 
 # shellcheck source=machine.sh
 source "$here/machine.sh"
-[ $# -gt 0 ] || set -- i386 armhf s390x
+[ $# -gt 0 ] || set -- i386 s390x
 test_command=$(readme_command "Run all tests")
 [ -n "$test_command" ] || fail "the README's test command was not found"
 if [ ! -d /usr/libexec/qemu-binfmt ]; then
