@@ -227,7 +227,7 @@ printf '%-26s %15s ms %15s ms %7s %8s\n' "header: first make, CPU" "$(ms "$heade
 consumer_row() {  # name times floor goal
     printf '%-26s %15s ms %15s ms %7s %8s\n' "$1" "$(ms "$2")" "$(ms "$3")" "$(ratio "$2" "$3")" "${4:-}"
 }
-consumer_row "CMake: native route" "$native_us" "$native_floor_us" "<= 1.3"
+consumer_row "CMake: native route" "$native_us" "$native_floor_us"
 plus_compile=$(if [ "$native_floor_us" = - ]; then echo -; else awk -v a="$native_floor_us" -v b="$build_tool_us" 'BEGIN { print a + b }'; fi)
 consumer_row "  ... against + 1 compile" "$native_us" "$plus_compile" "<= 1.1"
 consumer_row "CMake: packaged-tool route" "$host_us" "$host_floor_us"
