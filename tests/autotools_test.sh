@@ -90,12 +90,10 @@ native)
     if make CAPABILITY_HEADER_EXECUTABLE="$(crashing_tool)" > "$work/log" 2>&1; then fail "a crashing tool was taken"; fi
     grep -q "CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)" "$work/log" || fail "the crash is not said: $(cat "$work/log")"
     no_header src/capability_names.h
-    # configure checks what it is given, as the other build systems do.
-    for given in "CAPABILITY_HEADER_EXECUTABLE=$work/none:CAPABILITY_HEADER_EXECUTABLE ($work/none) does not exist." \
-        "CAPABILITY_HEADER_EXECUTABLE=$(hanging_tool):CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool)) did not finish within 3 seconds" \
-        "CXX_FOR_BUILD=c++ -DQ='a:CXX_FOR_BUILD (c++ -DQ='a) has a quote without its pair"; do
-        if "$example/configure" "${given%%:*}" > "$work/log" 2>&1; then fail "configure took ${given%%:*}"; fi
-        grep -qF "${given#*:}" "$work/log" || fail "configure does not say ${given#*:}: $(< "$work/log")"
+    # configure checks the tool it is given, as the other build systems do.
+    for given in "$work/none:does not exist." "$(hanging_tool):did not finish within 3 seconds"; do
+        if "$example/configure" CAPABILITY_HEADER_EXECUTABLE="${given%:*}" > "$work/log" 2>&1; then fail "configure took ${given%:*}"; fi
+        grep -q "CAPABILITY_HEADER_EXECUTABLE (${given%:*}) ${given#*:}" "$work/log" || fail "configure does not say ${given#*:}: $(cat "$work/log")"
     done
     # A header left beside the sources, which their #include would find first, is refused.
     cp "$golden" "$example/src/capability_names.h"

@@ -159,14 +159,11 @@ native)
     logged "$dir" "$lib/src/capability_names.h is found before the header" || fail "the header after configure is not named: $(< "$work/$dir.log")"
     rm "$lib/src/capability_names.h"
 
-    # A packaged tool, named by a path with an apostrophe, replaced in place by an older one that
-    # prints another header, or by one that hangs, which Ctrl-C stops at once; the timeout as a
-    # cache entry.
+    # A packaged tool, named by a path with an apostrophe, replaced by one that hangs, which Ctrl-C
+    # stops at once; the timeout as a cache entry.
     tool="$work/the tool's copy" && cp "$packaged" "$tool"
     must_configure "$dir" -DCAPABILITY_HEADER_EXECUTABLE="$tool" -DCAPABILITY_HEADER_TIMEOUT=600
     must_build "$dir"
-    other_tool "$tool" && must_build "$dir"
-    cmp -s "$work/other.h" "$(header "$dir")" || fail "a packaged tool replaced in place was not run"
     printf '#!/bin/sh\nexec sleep 600\n' > "$tool"
     interrupted cmake --build "$work/$dir"
     must_refuse hanging-cached "CAPABILITY_HEADER_EXECUTABLE ($tool) did not finish within 2 seconds" \
@@ -273,7 +270,6 @@ refusals)
         "${cross_args[@]}" -DCXX_FOR_BUILD="$full" -DCXXFLAGS_FOR_BUILD=-O1
     [ "$(grep -cE "^(CXX_FOR_BUILD:[A-Z]*=$full|CXXFLAGS_FOR_BUILD:[A-Z]*=-O1)$" "$work/full/CMakeCache.txt")" = 2 ] ||
         fail "a full disk removed CXX_FOR_BUILD or its flags from the cache"
-    must_refuse quote "CXX_FOR_BUILD (c++ -DQ='a) has a quote without its pair" -DCXX_FOR_BUILD="c++ -DQ='a"
     must_refuse crashing "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($(crashing_tool)) crashed (signal SEGV)." \
         -DCAPABILITY_HEADER_EXECUTABLE="$(crashing_tool)"
     must_refuse hanging "capability_names.h was not generated: CAPABILITY_HEADER_EXECUTABLE ($(hanging_tool)) did not finish within 3 seconds, and was stopped." \

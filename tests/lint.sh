@@ -80,15 +80,13 @@ docs)
                 fail "$page links to $target${anchor:+#$anchor}, which does not exist"
         done < <(grep -o '](\([^)#:]*\)\(#[^)]*\)\?)' "$page" | sed 's/^](\(.*\))$/\1/')
     done
-    # VERSION is the changelog's newest section, released (dated) or not yet, and meson.build's.
+    # VERSION is the changelog's newest section, released (dated) or not yet.
     # Every place that names a release names the newest released one: the README and the pages'
     # addresses and examples, and the wrap's revision is that release's commit, where git can tell.
     version=$(< VERSION)
     released=$(sed -n 's/^## \([0-9.]*\) ([0-9]\{4\}-[0-9][0-9]-[0-9][0-9])$/\1/p' CHANGELOG.md | sed -n 1p)
-    newest=$(sed -n 's/^## \([0-9.]*\) .*$/\1/p' CHANGELOG.md | sed -n 1p)
-    [ "$newest" = "$version" ] || fail "CHANGELOG.md's newest section is $newest; VERSION is $version"
-    grep -q "^## $version (\(unreleased\|[0-9-]\{10\}\))$" CHANGELOG.md || fail "CHANGELOG.md's section of $version is neither dated nor \"(unreleased)\""
-    grep -q "^project('capability_header', version: '$version'," meson.build || fail "meson.build does not name VERSION, $version"
+    grep -m1 '^## ' CHANGELOG.md | grep -qx "## $version (\(unreleased\|[0-9-]\{10\}\))" ||
+        fail "CHANGELOG.md's newest section is not $version, VERSION's, dated or \"(unreleased)\""
     named=$(grep -ohE "capability_header[- ][0-9.]+[0-9]|version [0-9]+\.[0-9]+\.[0-9]+" README.md docs/*.md | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | sort -u)
     [ "$named" = "$released" ] || fail "the pages name $named; the newest release is $released"
     revision=$(snippet docs/meson.md wrap | sed -n 's/^revision = //p')

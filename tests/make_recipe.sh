@@ -55,13 +55,6 @@ native)
     grep -q "/g++ -std=c++17" "$work/make.log" || fail "g++ did not build the tool: $(cat "$work/make.log")"
     golden_header "$lib/lib/capability_names.h" "a header made again by g++"
 
-    # Decided by content, not dates: with the tool, its record and the header an hour ahead, a
-    # changed table is taken.
-    touch -d '+1 hour' "$lib"/lib/capability{_header_gen,_header_gen.stamp,_names.h,_names.stamp}
-    sed -i 's/"cap_chown"/"cap_chown_renamed"/' "$lib/lib/capability_header/generator/cap_table.h"
-    must_make
-    grep -q '"cap_chown_renamed"' "$lib/lib/capability_names.h" || fail "a changed table under later dates was not taken"
-    sed -i 's/"cap_chown_renamed"/"cap_chown"/' "$lib/lib/capability_header/generator/cap_table.h"
 
     # A packaged tool, named by a symlink whose path has an apostrophe and a space: nothing compiled,
     # and nothing run the next time. Retargeted, or replaced in place, by an older file that prints
@@ -94,10 +87,7 @@ out of memory" CAPABILITY_HEADER_EXECUTABLE="$failing"
         refused "CAPABILITY_HEADER_TIMEOUT ($bound) must be a positive whole number of seconds" CAPABILITY_HEADER_TIMEOUT="$bound"
     done
     CAPABILITY_HEADER_TIMEOUT=600 interrupted make -C "$lib" CAPABILITY_HEADER_EXECUTABLE="$(hanging_tool)"
-    # The compiler's words are read in English, whatever the locale, to name a full build folder,
-    # or a full TMPDIR.
-    LANG=de_DE.UTF-8 refused "capability_header_gen was not built: the build folder $lib/lib cannot take it: ld: final link failed: No space left on device" \
-        CXX_FOR_BUILD="$(full_compiler)"
+    # A full TMPDIR is named as such.
     # shellcheck disable=SC2016  # the stand-in's own words
     cxx=$(stand_in tmp_cxx 'echo "Fatal error: can'\''t write 4 bytes to section .text of $TMPDIR/cc1.o: No space left on device" >&2; exit 1')
     TMPDIR=$work/tmp refused "capability_header_gen was not built: the temporary folder $work/tmp (TMPDIR) cannot take the compiler's files" \

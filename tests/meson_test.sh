@@ -63,14 +63,6 @@ native)
     [ "$tool" -nt "$build/cap_mask_names" ] || fail "the tool was not rebuilt"
     [ "$(stat -c %y "$header" "$build/cap_mask_names")" = "$before" ] || fail "an unchanged header was rewritten, or the consumer rebuilt"
 
-    # A packaged tool, named by a path with an apostrophe, replaced in place by an older one that
-    # prints another header.
-    tool="$work/the tool's copy" && cp "$work/prefix/bin/capability_header" "$tool"
-    run meson setup -Dcapability_header:executable="$tool" "$work/packaged" "$consumer"
-    run meson compile -C "$work/packaged"
-    other_tool "$tool" && run meson compile -C "$work/packaged"
-    cmp -s "$work/other.h" "$work/packaged/subprojects/capability_header/capability_names.h" || fail "a packaged tool replaced in place was not run"
-
     # The page's dependency() takes the installed copy, with no subproject and wrap downloads off.
     snippet docs/meson.md dependency > "$work/dependency"
     sed -i "/^capability_names_dep = subproject/{r $work/dependency

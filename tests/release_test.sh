@@ -2,13 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The capability_header authors
 # SPDX-License-Identifier: MIT
 #
-# The release command: the newest release's archive is the same bytes from its commit, twice and
-# whatever the maintainer's git settings and umask, readable by all, while a later commit that
-# changed files without moving VERSION on is refused. Then the archive of what is committed at HEAD
-# (unreleased, when VERSION is) builds the tests' library as the pages say: FetchContent with its
-# URL_HASH, a Meson wrap-file with its source_hash, and tools/vendor.sh run from the unpacked
-# archive for Make and autotools; each header is the archive's own golden one, so that uncommitted
-# changes do not count.
+# The newest release's archive is the same bytes from its commit whatever the maintainer's git
+# settings and umask, mode 0644, and a later commit with other files is refused. The archive of
+# HEAD builds the tests' library as the pages say (FetchContent with its URL_HASH, a Meson wrap-file
+# with its source_hash, vendor.sh for Make and autotools), each header checked against its own.
 # Usage: release_test.sh
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -18,19 +15,16 @@ git -C "$repo" rev-parse HEAD > /dev/null 2>&1 || skip "not a git checkout"
 release() { bash "$repo/tools/release.sh" "$@" > "$work/log" 2>&1; }
 cd "$work"
 
-# The commit that released the newest version, which first dated its section.
 version=$(git -C "$repo" show HEAD:CHANGELOG.md | sed -n 's/^## \([0-9.]*\) ([0-9-]\{10\})$/\1/p' | sed -n 1p)
 released=$(git -C "$repo" log --format=%H --reverse -E -G "^## ${version//./\\.} \\(" -- CHANGELOG.md | sed -n 1p)
 if [ -n "$released" ]; then
     release "$released" || fail "the release of $released: $(< "$work/log")"
     name=$(sed -n 1p "$work/log") && mv "$name" first.tar.gz
-    # Another maintainer's settings: git turning line ends and modes its own way, and a umask.
     printf '[core]\n\tautocrlf = true\n[tar]\n\tumask = user\n' > "$work/gitconfig"
     (umask 077 && GIT_CONFIG_GLOBAL=$work/gitconfig release "$released") || fail "the release with other settings: $(< "$work/log")"
     cmp -s first.tar.gz "$name" || fail "two runs, or two maintainers' settings, made different archives of $released"
     [ "$(stat -c %a "$name")" = 644 ] || fail "the archive is not readable by all: $(stat -c %a "$name")"
     [ "$(grep '^SHA256 ' "$work/log")" = "SHA256 $(sha256sum < "$name" | cut -d' ' -f1)" ] || fail "the SHA256 printed is not the archive's"
-    # The first later commit that changed files, which released nothing, is refused.
     later=$(git -C "$repo" rev-list --reverse --ancestry-path "$released..HEAD" | sed -n 1p)
     if [ -n "$later" ] && release "$later"; then fail "the release command made an archive of $later, which changed the files of $released"; fi
 fi
