@@ -151,16 +151,19 @@ EOF
 # Ctrl-C reaches the tool) and when it writes more than 1 MiB, which no header needs. Sets $status.
 limited() {  # command...
     exec 9>&2 2> /dev/null
-    (
-        # shellcheck disable=SC2039,SC3045  # dash, bash and BusyBox take -c
-        ulimit -c 0
-        ulimit -f 2048
-        exec "$@" < /dev/null > "$output" 2> "$said"
-    )
+    (capped "$@" < /dev/null > "$output" 2> "$said")
     status=$?
     exec 2>&9 9>&-
     errors=""
     if [ -s "$said" ]; then errors=$(head -c 4096 "$said"); fi
+}
+# Runs COMMAND in place of this shell, with no core file and no file written beyond 1 MiB: past
+# that, the kernel stops it with SIGXFSZ.
+capped() {  # command...
+    # shellcheck disable=SC2039,SC3045  # dash, bash and BusyBox take -c
+    ulimit -c 0
+    ulimit -f 2048
+    exec "$@"
 }
 bounded() {  # command...
     if ! command -v timeout > /dev/null; then limited "$@" && return; fi
@@ -204,12 +207,7 @@ run_tool() {  # command...
 # machine only when it cannot run, which the shell says with 126, and exits 0 only after it wrote
 # the whole header.
 run_own() {  # program
-    (
-        # shellcheck disable=SC2039,SC3045  # dash, bash and BusyBox take -c
-        ulimit -c 0
-        ulimit -f 2048
-        exec "$1"
-    ) < /dev/null > "$output"
+    (capped "$1") < /dev/null > "$output"
     status=$? errors=""
     [ "$status" != 126 ] || ! foreign "$1" || return 1
     judge
@@ -240,11 +238,16 @@ measure() {  # kind file...
     kind=$1
     shift
     current="$kind$nl$(cksum "$@" 2> /dev/null)" || current=missing
-    recorded=""
-    if [ -e "$header" ] && [ -e "$record" ]; then
-        while IFS= read -r line; do recorded="$recorded$nl$line"; done < "$record"
+    recorded "$header" "$record" && made=true || made=false
+}
+
+# Returns 0 when FILE is there and its RECORD holds $current.
+recorded() {  # file record
+    held=""
+    if [ -e "$1" ] && [ -e "$2" ]; then
+        while IFS= read -r line; do held="$held$nl$line"; done < "$2"
     fi
-    [ "$recorded" = "$nl$current" ] && made=true || made=false
+    [ "$held" = "$nl$current" ]
 }
 
 # Saves $output as the header, and its record.
@@ -361,11 +364,7 @@ compile() {
     set -- "$here"/generator/cap_table.h "$here"/generator/slot_index.h "$here"/generator/header_writer.h
     measure "compile $command|$flags" "$source" "$@" "$here/capability_names.sh"
     ! $made || return 0
-    recorded=""
-    if [ -e "$tools/capability_header_gen" ] && [ -e "$tool_record" ]; then
-        while IFS= read -r line; do recorded="$recorded$nl$line"; done < "$tool_record"
-    fi
-    if [ "$recorded" != "$nl$current" ]; then
+    if ! recorded "$tools/capability_header_gen" "$tool_record"; then
         read -r version < "$here/VERSION"
         echo "capability_header $version from $here: $shown -o capability_header_gen"
         # The tool needs nothing of the compiler's own libraries: linked statically, it is linked
